@@ -1,0 +1,1 @@
+mirelo_area(dsp/core)
