@@ -1,0 +1,50 @@
+#pragma once
+// Precomputed FIR kernels of the converter stages: one per resampler type and phase, as taps
+// and as the packed DFT of the taps zero-padded to twice the kernel block.
+#include "dsp/conditioning/resampler_type.h"
+#include "dsp/core/build_config.h"
+
+#include <cstdint>
+
+namespace Mirelo {
+
+struct StageFirKernel {
+    uint32_t block;              // B; the kernel has B - 1 taps, the stored last tap is 0
+    const double* spectrum;      // 2B values: H(0), H(B), then Re H(k), Im H(k) for k = 1 .. B-1
+    const float* spectrumFloat;  // the same, rounded to float
+    const double* taps;          // B values
+    const float* tapsFloat;      // the same, rounded to float
+};
+
+enum StageFirPhase : int32_t { kPhaseLinear = 0, kPhaseMinimum = 1 };
+
+// Indexed by ResamplerType, then StageFirPhase.
+extern const StageFirKernel kStageFirTables[kResamplerTypeCount][2];
+
+inline const StageFirKernel& stageFirKernel(int32_t type, bool minimumPhase) {
+    return kStageFirTables[type][minimumPhase ? kPhaseMinimum : kPhaseLinear];
+}
+
+// Longest chunk filtered by a direct form, per kernel block (64, 128, 256, 512): above it the
+// FFT form is cheaper. [build][precision: 0 double, 1 float][block].
+inline constexpr int32_t kDirectFormThresholds[2][2][4] = {
+    {{43, 37, 40, 87}, {50, 37, 80, 90}}, // AVX2
+    {{34, 39, 37, 43}, {34, 68, 80, 76}}, // SSE4.1
+};
+
+template <typename T>
+inline int32_t directFormThreshold(uint64_t block) {
+    int index;
+    switch (block) {
+    case 64: index = 0; break;
+    case 128: index = 1; break;
+    case 256: index = 2; break;
+    case 512: index = 3; break;
+    default: return 0;
+    }
+    constexpr int build = kSseBuild ? 1 : 0;
+    constexpr int precision = sizeof(T) == sizeof(float) ? 1 : 0;
+    return kDirectFormThresholds[build][precision][index];
+}
+
+} // namespace Mirelo

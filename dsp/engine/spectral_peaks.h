@@ -1,0 +1,106 @@
+#pragma once
+// Local spectral maxima and the region of bins that belongs to each.
+#include "dsp/engine/engine_simd.h"
+
+#include <cstdint>
+
+namespace Mirelo {
+
+// Room that peakBins and regionBegins need past their last entry: the vector path stores whole
+// groups of indices and advances by the number of maxima among them.
+inline constexpr int32_t kPeakListSlack = 8;
+
+namespace detail {
+
+// One bin of the peak walk: maxima are listed with the last minimum before them.
+inline void peakEvent(bool isPeak, bool isMinimum, int32_t i, int32_t* peakBins,
+                      int32_t* regionBegins, int32_t& count, int32_t& lastMinimum) {
+    if (isPeak) {
+        peakBins[count] = i;
+        regionBegins[count] = lastMinimum;
+        ++count;
+    } else if (isMinimum) {
+        lastMinimum = i;
+    }
+}
+
+#if defined(__AVX2__)
+// Permutations that move the lanes selected by an 8-bit mask to the front, in order.
+struct LeftPackTable {
+    alignas(32) int32_t lanes[256][8];
+    constexpr LeftPackTable() : lanes() {
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int j = 0; j < 8; ++j)
+                if (mask & (1 << j)) lanes[mask][n++] = j;
+            for (; n < 8; ++n) lanes[mask][n] = 0;
+        }
+    }
+};
+inline constexpr LeftPackTable kLeftPack{};
+
+// Eight bins at once without branches: the maxima's indices and, for each, the running last
+// minimum (a prefix maximum over the minima's indices) are packed to the front and stored.
+inline void packPeaks(int peaks, int minima, int32_t i, int32_t* peakBins, int32_t* regionBegins,
+                      int32_t& count, int32_t& lastMinimum) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(i), lane);
+    const __m256i isMinimum =
+        _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(minima), bits), bits);
+    __m256i last = _mm256_and_si256(isMinimum, index);
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 4, 5)));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3)));
+    last = _mm256_max_epi32(last, _mm256_set1_epi32(lastMinimum));
+    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeftPack.lanes[peaks]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(peakBins + count),
+                        _mm256_permutevar8x32_epi32(index, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(regionBegins + count),
+                        _mm256_permutevar8x32_epi32(last, order));
+    count += __builtin_popcount(unsigned(peaks));
+    lastMinimum = _mm256_extract_epi32(last, 7);
+}
+#endif
+
+} // namespace detail
+
+// Marks the bins of m[1 .. n-1] above `threshold`, lists the strict local maxima in ascending
+// order (the last bin counts when it exceeds its left neighbour) and, for each maximum j,
+// regionBegins[j] = the last local minimum (a bin not above either neighbour) before it.
+// Returns the number of maxima. peakBins needs n/2 entries and regionBegins n/2 + 1, each plus
+// kPeakListSlack; above needs n.
+template <typename S>
+int32_t pickSpectralPeaks(int32_t* peakBins, int32_t* regionBegins, const S* m, int32_t n,
+                          int32_t* above, S threshold) {
+    if (n < 2) return 0;
+    for (int32_t i = 1; i < n; ++i) above[i] = m[i] > threshold;
+
+    int32_t count = 0;
+    int32_t lastMinimum = 1;
+    int32_t i = 1;
+#if defined(__AVX2__)
+    using V = Simd<S>;
+    constexpr int32_t kW = V::kWidth;
+    for (; i + 8 < n; i += 8) {
+        int peaks = 0, minima = 0;
+        for (int32_t g = 0; g < 8; g += kW) {
+            const auto v = V::loadu(m + i + g), left = V::loadu(m + i + g - 1),
+                       right = V::loadu(m + i + g + 1);
+            peaks |= (V::gtMask(v, left) & V::gtMask(v, right)) << g;
+            minima |= (V::leMask(v, left) & V::leMask(v, right)) << g;
+        }
+        detail::packPeaks(peaks, minima, i, peakBins, regionBegins, count, lastMinimum);
+    }
+#endif
+    for (; i < n - 1; ++i) {
+        const S v = m[i], left = m[i - 1], right = m[i + 1];
+        detail::peakEvent(v > left && v > right, v <= left && v <= right, i, peakBins,
+                          regionBegins, count, lastMinimum);
+    }
+    detail::peakEvent(m[n - 1] > m[n - 2], false, n - 1, peakBins, regionBegins, count,
+                      lastMinimum);
+    return count;
+}
+
+} // namespace Mirelo

@@ -1,0 +1,168 @@
+#pragma once
+// Complex arithmetic on interleaved (re, im) data for the FFT kernels, one struct per instruction
+// set. kWidth complex values travel in one vector V; a twiddle Tw holds its real and imaginary
+// parts each spread over the lanes of a vector.
+//   broadcast(p): every lane gets the complex value p[0], p[1].
+//   spread(p):    lane j gets (p[2j], p[2j + 1]) as real parts and (p[2w + 2j], ...) as imaginary
+//                 parts, w = kWidth: the per-lane twiddle layout r r r' r' ... i i i' i' ...
+#include <cstddef>
+
+#if defined(__SSE4_1__) || defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace Mirelo::detail {
+
+template <typename T>
+struct ScalarOps {
+    using Sample = T;
+    static constexpr int kWidth = 1;
+    struct V {
+        T re, im;
+    };
+    struct Tw {
+        T re, im;
+    };
+    static V load(const T* p) { return {p[0], p[1]}; }
+    static void store(T* p, V v) {
+        p[0] = v.re;
+        p[1] = v.im;
+    }
+    static V add(V a, V b) { return {a.re + b.re, a.im + b.im}; }
+    static V sub(V a, V b) { return {a.re - b.re, a.im - b.im}; }
+    static V scale(V a, T s) { return {a.re * s, a.im * s}; }
+    static V pair(T re, T im) { return {re, im}; }
+    static V mulv(V a, V b) { return {a.re * b.re, a.im * b.im}; }
+    static V madd(V a, V b, V c) { return {a.re * b.re + c.re, a.im * b.im + c.im}; }
+    static V conj(V a) { return {a.re, -a.im}; }
+    static V mulI(V a) { return {-a.im, a.re}; }
+    static V mulNegI(V a) { return {a.im, -a.re}; }
+    static V reverse(V a) { return a; }
+    // a - i b and a + i b.
+    static void addSubNegI(V a, V b, V& minusI, V& plusI) {
+        minusI = {a.re + b.im, a.im - b.re};
+        plusI = {a.re - b.im, a.im + b.re};
+    }
+    static Tw broadcast(const T* p) { return {p[0], p[1]}; }
+    static Tw spread(const T* p) { return {p[0], p[2]}; }
+    static V mul(V a, Tw w) { return {a.re * w.re - a.im * w.im, a.re * w.im + a.im * w.re}; }
+    static V mulConj(V a, Tw w) { return {a.re * w.re + a.im * w.im, a.im * w.re - a.re * w.im}; }
+};
+
+#if defined(__AVX2__) && defined(__FMA__)
+struct AvxDoubleOps {
+    using Sample = double;
+    static constexpr int kWidth = 2;
+    using V = __m256d;
+    struct Tw {
+        __m256d re, im;
+    };
+    static V load(const double* p) { return _mm256_loadu_pd(p); }
+    static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+    static V add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V scale(V a, double s) { return _mm256_mul_pd(a, _mm256_set1_pd(s)); }
+    static V pair(double re, double im) { return _mm256_setr_pd(re, im, re, im); }
+    static V mulv(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V madd(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
+    static V swap(V a) { return _mm256_permute_pd(a, 0x5); }
+    static V conj(V a) { return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
+    static V mulI(V a) { return _mm256_xor_pd(swap(a), _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0)); }
+    static V mulNegI(V a) { return _mm256_xor_pd(swap(a), _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
+    static V reverse(V a) { return _mm256_permute2f128_pd(a, a, 0x01); }
+    static void addSubNegI(V a, V b, V& minusI, V& plusI) {
+        const V s = swap(b);
+        minusI = _mm256_fmsubadd_pd(a, _mm256_set1_pd(1.0), s);
+        plusI = _mm256_addsub_pd(a, s);
+    }
+    // (a0, b0) and (a1, b1) of the lanes of a and b.
+    static V lowLanes(V a, V b) { return _mm256_permute2f128_pd(a, b, 0x20); }
+    static V highLanes(V a, V b) { return _mm256_permute2f128_pd(a, b, 0x31); }
+    static Tw broadcast(const double* p) {
+        return {_mm256_broadcast_sd(p), _mm256_broadcast_sd(p + 1)};
+    }
+    static Tw spread(const double* p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
+    static V mul(V a, Tw w) { return _mm256_fmaddsub_pd(a, w.re, _mm256_mul_pd(swap(a), w.im)); }
+    static V mulConj(V a, Tw w) {
+        return _mm256_fmsubadd_pd(a, w.re, _mm256_mul_pd(swap(a), w.im));
+    }
+};
+#endif
+
+#if defined(__SSE4_1__)
+struct SseFloatOps {
+    using Sample = float;
+    static constexpr int kWidth = 2;
+    using V = __m128;
+    struct Tw {
+        __m128 re, im;
+    };
+    static V load(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, V v) { _mm_storeu_ps(p, v); }
+    static V add(V a, V b) { return _mm_add_ps(a, b); }
+    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
+    static V scale(V a, float s) { return _mm_mul_ps(a, _mm_set1_ps(s)); }
+    static V pair(float re, float im) { return _mm_setr_ps(re, im, re, im); }
+    static V mulv(V a, V b) { return _mm_mul_ps(a, b); }
+    static V madd(V a, V b, V c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
+    static V swap(V a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)); }
+    static V conj(V a) { return _mm_xor_ps(a, _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
+    static V mulI(V a) { return _mm_xor_ps(swap(a), _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f)); }
+    static V mulNegI(V a) { return _mm_xor_ps(swap(a), _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
+    static V reverse(V a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)); }
+    static void addSubNegI(V a, V b, V& minusI, V& plusI) {
+        const V s = swap(b);
+        minusI = _mm_add_ps(a, _mm_xor_ps(s, _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f)));
+        plusI = _mm_addsub_ps(a, s);
+    }
+    static V lowLanes(V a, V b) { return _mm_movelh_ps(a, b); }
+    static V highLanes(V a, V b) { return _mm_movehl_ps(b, a); }
+    static Tw broadcast(const float* p) { return {_mm_set1_ps(p[0]), _mm_set1_ps(p[1])}; }
+    static Tw spread(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
+    static V mul(V a, Tw w) {
+        return _mm_addsub_ps(_mm_mul_ps(a, w.re), _mm_mul_ps(swap(a), w.im));
+    }
+    static V mulConj(V a, Tw w) {
+        const __m128 negIm = _mm_xor_ps(w.im, _mm_set1_ps(-0.0f));
+        return _mm_addsub_ps(_mm_mul_ps(a, w.re), _mm_mul_ps(swap(a), negIm));
+    }
+};
+
+struct SseDoubleOps {
+    using Sample = double;
+    static constexpr int kWidth = 1;
+    using V = __m128d;
+    struct Tw {
+        __m128d re, im;
+    };
+    static V load(const double* p) { return _mm_loadu_pd(p); }
+    static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+    static V add(V a, V b) { return _mm_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+    static V scale(V a, double s) { return _mm_mul_pd(a, _mm_set1_pd(s)); }
+    static V pair(double re, double im) { return _mm_setr_pd(re, im); }
+    static V mulv(V a, V b) { return _mm_mul_pd(a, b); }
+    static V madd(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+    static V swap(V a) { return _mm_shuffle_pd(a, a, 1); }
+    static V conj(V a) { return _mm_xor_pd(a, _mm_setr_pd(0.0, -0.0)); }
+    static V mulI(V a) { return _mm_xor_pd(swap(a), _mm_setr_pd(-0.0, 0.0)); }
+    static V mulNegI(V a) { return _mm_xor_pd(swap(a), _mm_setr_pd(0.0, -0.0)); }
+    static V reverse(V a) { return a; }
+    static void addSubNegI(V a, V b, V& minusI, V& plusI) {
+        const V s = swap(b);
+        minusI = _mm_add_pd(a, _mm_xor_pd(s, _mm_setr_pd(0.0, -0.0)));
+        plusI = _mm_addsub_pd(a, s);
+    }
+    static Tw broadcast(const double* p) { return {_mm_set1_pd(p[0]), _mm_set1_pd(p[1])}; }
+    static Tw spread(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
+    static V mul(V a, Tw w) {
+        return _mm_addsub_pd(_mm_mul_pd(a, w.re), _mm_mul_pd(swap(a), w.im));
+    }
+    static V mulConj(V a, Tw w) {
+        const __m128d negIm = _mm_xor_pd(w.im, _mm_set1_pd(-0.0));
+        return _mm_addsub_pd(_mm_mul_pd(a, w.re), _mm_mul_pd(swap(a), negIm));
+    }
+};
+#endif
+
+} // namespace Mirelo::detail

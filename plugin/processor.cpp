@@ -1,0 +1,174 @@
+#include "plugin/processor.h"
+
+#include "plugin/class_ids.h"
+#include "plugin/sample_rates.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "sdk/link_registry.h"
+#include "sdk/system_language.h"
+
+#include <cmath>
+#include <new>
+
+namespace Steinberg {
+namespace Vst {
+
+using namespace Mirelo;
+
+Processor::Processor()
+    : dspFloat(&paramValues[0], &paramValues[kFirstSettingParam]),
+      dspDouble(&paramValues[0], &paramValues[kFirstSettingParam]) {
+    setControllerClass(kControllerUID);
+    paramValues[kParamFactoryPreset] = 0.0;
+    for (int32 i = 1; i < kParamCount; ++i) {
+        paramValues[i] = i == kParamLanguage ? static_cast<double>(systemLanguageIndex())
+                                             : kParamSpecs[i].defaultValue;
+        setParameterOnActiveFrame(i);
+    }
+    status = kStatusSampleRateOk;
+}
+
+Processor::~Processor() {
+    // Controllers drop their pointers into this object before it goes.
+    LinkRegistry::removeProcessor(this);
+}
+
+FUnknown* Processor::createInstance(void* /*context*/) {
+    // The class is over-aligned, so this new uses the aligned allocation.
+    return static_cast<IAudioProcessor*>(new Processor());
+}
+
+tresult PLUGIN_API Processor::initialize(FUnknown* context) {
+    if (AudioEffect::initialize(context) != kResultOk) return kResultFalse;
+    addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
+    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::terminate() {
+    return AudioEffect::terminate();
+}
+
+tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
+    return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultOk
+                                                                              : kResultFalse;
+}
+
+tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
+    const uint64 oldStatus = status;
+    const bool wasDouble = doublePrecision();
+    status |= kStatusSampleRateOk;
+    if (AudioEffect::setupProcessing(setup) != kResultOk) return kResultFalse;
+    if (!isSupportedSampleRate(processSetup.sampleRate)) status &= ~kStatusSampleRateOk;
+    if (controller && status != oldStatus && controller->hasOpenEditor())
+        controller->statusChanged();
+    if (!(status & kStatusSampleRateOk)) return kResultFalse;
+
+    const auto rate = static_cast<uint32>(truncatedSampleRate(processSetup.sampleRate));
+    try {
+        withActiveFrame([&](auto& dsp) {
+            // A frame that was prepared before but missed the changes made while the other
+            // precision ran catches up with every value first.
+            if (doublePrecision() != wasDouble && dsp.isPrepared()) dsp.refreshAllParameters();
+            dsp.setSampleRate(rate);
+        });
+    } catch (const std::bad_alloc&) {
+        // No exception may cross into the host.
+        return kOutOfMemory;
+    }
+    clearCaches();
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::setActive(TBool state) {
+    if (!state) {
+        releaseBuffers();
+    } else if (activeFramePrepared()) {
+        clearCaches();
+        if (processSetup.maxSamplesPerBlock >= 0) {
+            const auto maxBlock = static_cast<uint64>(processSetup.maxSamplesPerBlock);
+            try {
+                withActiveFrame([&](auto& dsp) { dsp.allocate(maxBlock); });
+            } catch (const std::bad_alloc&) {
+                // Unsized, the frame processes nothing; the host hears of the failure.
+                releaseBuffers();
+                return kOutOfMemory;
+            }
+        }
+    }
+    return AudioEffect::setActive(state);
+}
+
+tresult PLUGIN_API Processor::setProcessing(TBool state) {
+    if (!state) return kResultOk;
+    if (controller) {
+        controller->attachProcessorWords(this, &busLayout, &status);
+        controller->setProcessorFlags(1);
+    }
+    if (!(layoutKnown & 1)) deriveLayoutFromBuses();
+    if (activeFramePrepared()) clearCaches();
+    return kResultOk;
+}
+
+void Processor::clearCaches() {
+    bool latencyChanged = false;
+    withActiveFrame([&](auto& dsp) {
+        dsp.applyPendingOptions();
+        dsp.reset();
+        if (dsp.latencyChanged()) {
+            dsp.clearLatencyChanged();
+            latencyChanged = true;
+        }
+    });
+    if (latencyChanged)
+        requestLatencyRestart();
+    else
+        checkReportedLatency();
+    silence |= kSilenceTail;
+}
+
+void Processor::releaseBuffers() {
+    withActiveFrame([](auto& dsp) { dsp.release(); });
+}
+
+uint32 PLUGIN_API Processor::getLatencySamples() {
+    lastReportedLatency = computeLatency();
+    latencyRestartPending = false;
+    return lastReportedLatency;
+}
+
+uint32 Processor::computeLatency() {
+    if (paramValues[kParamLatencyNotification] == 0.0) return 0;
+    return withActiveFrame([](auto& dsp) -> uint32 {
+        if (dsp.bypassApplied()) return 0;
+        float x = static_cast<float>(dsp.hostRate()) * dsp.latency;
+        if (dsp.srcPhaseApplied() != 0.0) x = std::trunc(x + std::copysign(0.49999997f, x));
+        if (!(x > 0.0f)) x = 0.0f; // also NaN; an unprepared frame has no rate
+        const int64 samples = static_cast<int64>(x) + dsp.engineLatency();
+        return samples > 0 ? static_cast<uint32>(samples) : 0u;
+    });
+}
+
+void Processor::requestLatencyRestart() {
+    if (!controller) return;
+    latencyRestartPending = true;
+    controller->requestRestart(kLatencyChanged);
+}
+
+// The frame flags only changes of the converter stages' share; the engines' own delay and the
+// "Latency Notification" switch change the figure too, and the host must hear of those as well.
+void Processor::checkReportedLatency() {
+    if (!latencyRestartPending && computeLatency() != lastReportedLatency) requestLatencyRestart();
+}
+
+void Processor::setParameterOnActiveFrame(int32 index) {
+    withActiveFrame([index](auto& dsp) { dsp.setParameter(static_cast<uint32_t>(index)); });
+}
+
+void Processor::storeAndApply(int32 index, double plain) {
+    if (paramValues[index] == plain) return;
+    paramValues[index] = plain;
+    setParameterOnActiveFrame(index);
+}
+
+} // namespace Vst
+} // namespace Steinberg

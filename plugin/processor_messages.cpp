@@ -1,0 +1,39 @@
+// Messages from the edit controller, and the link to it.
+#include "plugin/processor.h"
+
+#include "sdk/link_registry.h"
+
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+
+using namespace Mirelo;
+
+tresult PLUGIN_API Processor::notify(IMessage* message) {
+    if (!message) return kInvalidArgument;
+    const char* id = message->getMessageID();
+    if (id && std::strcmp(id, "Address") == 0) {
+        // The address is only compared with live controllers of this module, never
+        // dereferenced; anything else leaves the link as it was.
+        int64 address = 0;
+        IAttributeList* attributes = message->getAttributes();
+        if (attributes && attributes->getInt("Controller", address) == kResultOk) {
+            if (ControllerLink* link = LinkRegistry::linkProcessor(this, address))
+                controller = link;
+        }
+        return kResultOk;
+    }
+    if (id && std::strcmp(id, "Clear") == 0) {
+        clearCaches();
+        return kResultOk;
+    }
+    return AudioEffect::notify(message);
+}
+
+void Processor::controllerGone(ControllerLink* gone) {
+    if (controller == gone) controller = nullptr;
+}
+
+} // namespace Vst
+} // namespace Steinberg

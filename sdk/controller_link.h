@@ -1,0 +1,46 @@
+#pragma once
+// The in-process link between a processor and its edit controller. The controller sends its
+// own address in a message; the processor turns that raw number into a ControllerLink only
+// through the LinkRegistry, which knows which controllers are alive.
+#include "pluginterfaces/base/ftypes.h"
+
+namespace Mirelo {
+
+class ProcessorLink;
+
+// What a processor may do with the controller it is linked to. Main thread, except
+// requestRestart, which the processor may call from the audio thread.
+class ControllerLink {
+public:
+    // Points the controller's still-null word pointers at the processor's bus-layout and
+    // status words; `from` is remembered so that the words can be dropped when it goes.
+    virtual void attachProcessorWords(ProcessorLink* from, const Steinberg::uint64* busLayout,
+                                      const Steinberg::uint64* status) = 0;
+    // ORs bits into the controller's processor flag word (bit 0: processing has begun).
+    virtual void setProcessorFlags(Steinberg::uint64 bits) = 0;
+    // Whether the controller has an open editor with a frame (nothing to refresh otherwise).
+    virtual bool hasOpenEditor() const = 0;
+    // The bus layout changed: the editor rebuilds its layout-dependent controls and overlay.
+    virtual void busLayoutChanged() = 0;
+    // The status word changed: the editor refreshes its status overlay.
+    virtual void statusChanged() = 0;
+    // Forwards to the host's component handler, if there is one.
+    virtual void requestRestart(Steinberg::int32 flags) = 0;
+    // The processor is being destroyed: drop every pointer into it. Called by the registry.
+    virtual void processorGone(ProcessorLink* processor) = 0;
+
+protected:
+    ~ControllerLink() = default;
+};
+
+// What the registry may do with a processor.
+class ProcessorLink {
+public:
+    // The controller is being destroyed: forget it. Called by the registry.
+    virtual void controllerGone(ControllerLink* controller) = 0;
+
+protected:
+    ~ProcessorLink() = default;
+};
+
+} // namespace Mirelo

@@ -1,0 +1,51 @@
+# End-to-end tests: both built bundles, loaded through the raw interfaces (vst3probe) and
+# in the JUCE test host (mirelo_host), driven by Python scripts (python3 with numpy).
+# Debian's python3 first: it has python3-numpy even where another python3 leads the PATH.
+find_program(MIRELO_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(MIRELO_PYTHON3 python3)
+set(_e2e_python "")
+foreach(_py ${MIRELO_SYSTEM_PYTHON3} ${MIRELO_PYTHON3})
+    if(NOT _e2e_python)
+        execute_process(COMMAND "${_py}" -c "import numpy" RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_QUIET)
+        if(_rc EQUAL 0)
+            set(_e2e_python "${_py}")
+        endif()
+    endif()
+endforeach()
+if(NOT _e2e_python)
+    message(WARNING "No python3 with numpy found: end-to-end tests are not registered")
+    return()
+endif()
+
+set(_e2e_dir "${CMAKE_CURRENT_LIST_DIR}")
+set(_e2e_probe_cases FactoryTest ProcessorSetupTest ParameterTest StateTest SampleRateTest)
+set(_e2e_host_cases HostViewTest PassThroughTest BypassFadeTest FactoryPresetTest StateRoundTripTest
+    LatencyTest PitchShiftTest UnsupportedRateTest)
+
+foreach(flavor ${MIRELO_FLAVORS})
+    if(NOT TARGET mirelo_vst3_${flavor})
+        continue()  # the loadable module has no sources yet
+    endif()
+    set(_env
+        "MIRELO_E2E_BUNDLE=${MIRELO_BUNDLE_${flavor}}"
+        "MIRELO_E2E_FLAVOR=${flavor}"
+        "MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>"
+        "PYTHONDONTWRITEBYTECODE=1")
+    set(_cases "")
+    foreach(case ${_e2e_probe_cases})
+        list(APPEND _cases "test_raw_interfaces.${case}")
+    endforeach()
+    if(MIRELO_BUILD_TEST_HOST)
+        list(APPEND _env "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>")
+        foreach(case ${_e2e_host_cases})
+            list(APPEND _cases "test_host_processing.${case}")
+        endforeach()
+    endif()
+    foreach(case ${_cases})
+        string(REGEX REPLACE "^.*\\." "" _short "${case}")
+        set(_name "${flavor}.e2e.${_short}")
+        add_test(NAME ${_name} COMMAND "${_e2e_python}" -m unittest -v ${case}
+                 WORKING_DIRECTORY "${_e2e_dir}")
+        set_tests_properties(${_name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300 LABELS e2e)
+    endforeach()
+endforeach()

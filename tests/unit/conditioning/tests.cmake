@@ -1,0 +1,5 @@
+mirelo_add_unit_test(conditioning_tests
+    AREAS dsp/conditioning
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/stage_fir_tables_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/resampler_stage_test.cpp)

@@ -1,0 +1,5 @@
+#include "plugin/parameters.h"
+
+const Mirelo::ParamSpec* paramSpecsSeenFromAnotherUnit() {
+    return &Mirelo::kParamSpecs[0];
+}

@@ -1,0 +1,170 @@
+// The audio path allocates nothing: every operator new in this executable is counted, and the
+// count must not move while blocks are processed.
+#include "processor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long> gAllocations{0};
+std::atomic<bool> gCounting{false};
+
+void* countedAlloc(std::size_t size, std::size_t align) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1);
+    if (size == 0) size = 1;
+    void* p = align <= alignof(std::max_align_t)
+                  ? std::malloc(size)
+                  : std::aligned_alloc(align, (size + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return countedAlloc(size, 0);
+}
+void* operator new[](std::size_t size) {
+    return countedAlloc(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return countedAlloc(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return countedAlloc(size, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+using namespace ProcessorTesting;
+using namespace Mirelo;
+
+namespace {
+
+struct Step {
+    IParameterChanges* changes;
+    bool silent;
+    int32 frames;
+    int64 clockAdvance;
+};
+
+// Counts allocations over a run of blocks on a started processor.
+template <typename T>
+long allocationsWhileProcessing(double rate, int32 sampleSize, int32 inChannels, int32 outChannels,
+                                const std::vector<Step>& steps) {
+    ProcessorPtr p = makeProcessor();
+    p->initialize(nullptr);
+    SpeakerArrangement in = inChannels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+    SpeakerArrangement out = outChannels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+    p->setBusArrangements(&in, 1, &out, 1);
+    ProcessSetup s = setupFor(rate, sampleSize, 512);
+    if (p->setupProcessing(s) != kResultOk) return -1;
+    p->setActive(true);
+    p->setProcessing(true);
+    Audio<T> input(inChannels, 1024), output(outChannels, 1024), silent(inChannels, 1024);
+    for (int32 i = 0; i < 1024; ++i) input.data[0][i] = static_cast<T>(0.5 * std::sin(0.05 * i));
+    ProcessContext context{};
+    context.systemTime = 3600000000000;
+
+    gAllocations = 0;
+    gCounting = true;
+    for (const Step& step : steps) {
+        context.systemTime += step.clockAdvance;
+        runBlock(*p, step.silent ? silent : input, output, step.frames, step.changes, &context);
+    }
+    gCounting = false;
+    return gAllocations.load();
+}
+
+struct Configuration {
+    double rate;
+    int32 sampleSize, inChannels, outChannels;
+};
+const Configuration kConfigurations[] = {{44100, kSample32, 2, 2},
+                                         {48000, kSample32, 1, 2},
+                                         {96000, kSample64, 2, 2},
+                                         {192000, kSample64, 1, 1}};
+
+long allocations(const Configuration& c, const std::vector<Step>& steps) {
+    return c.sampleSize == kSample64
+               ? allocationsWhileProcessing<double>(c.rate, c.sampleSize, c.inChannels,
+                                                    c.outChannels, steps)
+               : allocationsWhileProcessing<float>(c.rate, c.sampleSize, c.inChannels,
+                                                   c.outChannels, steps);
+}
+
+// Engine parameters, settings, bypass fades, silence, cyclic clearing, over-long blocks.
+TEST(ProcessAllocation, BlocksParametersBypassAndSilence) {
+    Changes settings, engine, bypassOn, bypassOff;
+    settings.add(kParamCyclicClear, {1.0}).add(kParamLatencyNotification, {1.0});
+    engine.add(kParamMix, {0.4}).add(kParamControl, {0.7}).add(kParamGateThreshold, {0.2});
+    bypassOn.add(kParamBypass, {1.0});
+    bypassOff.add(kParamBypass, {0.0});
+    std::vector<Step> steps{{&settings, false, 512, 10000000}};
+    for (int i = 0; i < 30; ++i) {
+        IParameterChanges* c = i == 2    ? static_cast<IParameterChanges*>(&engine)
+                               : i == 6  ? &bypassOn
+                               : i == 10 ? &bypassOff
+                                         : nullptr;
+        steps.push_back(
+            {c, i >= 16 && i < 24, i == 13 ? 1000 : 512, i == 24 ? 500000000 : 10000000});
+    }
+    for (const auto& c : kConfigurations)
+        EXPECT_EQ(allocations(c, steps), 0) << "rate " << c.rate << " size " << c.sampleSize;
+}
+
+// Switch-like options applied at the silent point of their fade, and factory presets.
+TEST(ProcessAllocation, OptionChangesAndPresets) {
+    Changes preset, type, mode, source;
+    preset.add(kParamIdPreset, {5.0 / 23});
+    type.add(kParamType, {0.0});
+    mode.add(kParamProcessMode, {1.0});
+    source.add(kParamInputSource, {1.0});
+    std::vector<Step> steps;
+    for (int i = 0; i < 24; ++i) {
+        IParameterChanges* c = i == 1    ? static_cast<IParameterChanges*>(&preset)
+                               : i == 6  ? &type
+                               : i == 11 ? &mode
+                               : i == 16 ? &source
+                                         : nullptr;
+        steps.push_back({c, false, 512, 10000000});
+    }
+    for (const auto& c : kConfigurations)
+        EXPECT_EQ(allocations(c, steps), 0) << "rate " << c.rate << " size " << c.sampleSize;
+}
+
+TEST(ProcessAllocation, CounterSeesAllocations) {
+    gAllocations = 0;
+    gCounting = true;
+    auto* leak = new int(3);
+    gCounting = false;
+    delete leak;
+    EXPECT_EQ(gAllocations.load(), 1);
+}
+
+} // namespace

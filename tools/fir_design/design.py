@@ -1,0 +1,231 @@
+#!/usr/bin/python3
+"""Designs the converter-stage FIR kernels and the 147:160 polyphase table and writes them as
+C++ source into dsp/conditioning/. Run by hand after changing a design:
+
+    /usr/bin/python3 tools/fir_design/design.py [--check]
+
+Needs python3-numpy and python3-scipy. --check prints the measured figures only.
+"""
+import os
+import sys
+
+import numpy as np
+from scipy import signal
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+OUT_DIR = os.path.join(ROOT, "dsp", "conditioning")
+
+# (name, factor, kernel block B, family)
+TYPES = [
+    ("kResamplerUp2", 2, 64, "oversampling"),
+    ("kResamplerUp4", 4, 128, "oversampling"),
+    ("kResamplerUp8", 8, 256, "oversampling"),
+    ("kResamplerRate16", 16, 512, "rate"),
+    ("kResamplerRate8", 8, 256, "rate"),
+    ("kResamplerRate4", 4, 128, "rate"),
+    ("kResamplerRate2", 2, 64, "rate"),
+]
+
+# Prototype parameters per family, in units of the lower rate, and the DC gain each kernel is
+# scaled to. Rate-conversion kernels: Kaiser-windowed sinc (cutoff at its -6 dB point, beta).
+# Oversampling kernels: least-squares low-pass (pass-band edge, stop-band edge, stop weight).
+FAMILY = {
+    "rate": dict(cutoff=0.484, beta=7.5, dc_linear=0.99767, dc_minimum=0.99770),
+    "oversampling": dict(pass_edge=0.44, stop_edge=0.495, stop_weight=1.0, dc_linear=0.99542,
+                         dc_minimum=1.0047),
+}
+
+# The minimum-phase rate-conversion kernels come from their own windowed-sinc prototypes, one
+# per factor, chosen so that the largest tap falls on the stage latency (4, 9, 19, 38) with the
+# -3 dB point at 0.468 and the deepest stop band from 0.60 that allows: (cutoff, beta).
+RATE_MINIMUM_PROTOTYPE = {2: (0.486, 8.0), 4: (0.484, 7.0), 8: (0.484, 6.75), 16: (0.482, 6.25)}
+
+
+def response(h, freqs):
+    """|H| at frequencies given as fractions of the kernel's own rate."""
+    w = 2 * np.pi * np.asarray(freqs)
+    n = np.arange(len(h))
+    return np.abs(np.exp(-1j * np.outer(w, n)) @ h)
+
+
+def windowed_sinc(taps, cutoff, beta):
+    n = np.arange(taps) - (taps - 1) / 2
+    return 2 * cutoff * np.sinc(2 * cutoff * n) * np.kaiser(taps, beta)
+
+
+def minimum_phase(h, length, n_fft=1 << 18):
+    """Minimum-phase filter of the given length with (nearly) the magnitude of h, by folding
+    the real cepstrum of log|H|."""
+    mag = np.abs(np.fft.fft(h, n_fft))
+    logmag = np.log(np.maximum(mag, 1e-12))
+    cep = np.fft.ifft(logmag).real
+    fold = np.zeros(n_fft)
+    fold[0] = cep[0]
+    fold[1:n_fft // 2] = 2 * cep[1:n_fft // 2]
+    fold[n_fft // 2] = cep[n_fft // 2]
+    hmin = np.fft.ifft(np.exp(np.fft.fft(fold))).real
+    return hmin[:length]
+
+
+def packed_spectrum(taps, n):
+    """Plain DFT of the taps zero-padded to n, packed: H(0), H(n/2), then Re/Im pairs."""
+    spec = np.fft.rfft(taps, n)
+    out = np.empty(n)
+    out[0] = spec[0].real
+    out[1] = spec[n // 2].real
+    out[2::2] = spec[1:n // 2].real
+    out[3::2] = spec[1:n // 2].imag
+    return out
+
+
+def design_kernel(factor, block, family, minimum):
+    p = FAMILY[family]
+    taps = block - 1
+    if family == "rate":
+        lin = windowed_sinc(taps, p["cutoff"] / factor, p["beta"])
+    else:
+        # Least-squares low-pass: sharp transition, moderate stop band.
+        lin = signal.firls(taps, [0, p["pass_edge"] / factor, p["stop_edge"] / factor, 0.5],
+                           [1, 1, 0, 0], weight=[1, p["stop_weight"]], fs=1.0)
+    if minimum:
+        if family == "rate":
+            cutoff, beta = RATE_MINIMUM_PROTOTYPE[factor]
+            lin = windowed_sinc(taps, cutoff / factor, beta)
+        h = minimum_phase(lin, taps)
+        h *= p["dc_minimum"] / h.sum()
+    else:
+        h = lin * (p["dc_linear"] / lin.sum())
+    return np.concatenate([h, [0.0]])
+
+
+def figures(h, factor):
+    grid = np.linspace(0, 0.5, 40001)
+    mag = response(h, grid)
+    db = 20 * np.log10(np.maximum(mag, 1e-30))
+    x = grid * factor  # in units of the lower rate
+    out = {"dc": h.sum()}
+    pb = db[x <= 0.40]
+    out["pass"] = (pb.min(), pb.max())
+    out["at0.42"] = db[np.argmin(abs(x - 0.42))]
+    out["at0.50"] = db[np.argmin(abs(x - 0.50))]
+    out["-3dB"] = x[np.where(db < -3)[0][0]]
+    for s in (0.5, 0.55, 0.6, 0.65, 0.8):
+        out["max>=%g" % s] = db[x >= s].max()
+    out["peak"] = int(np.argmax(np.abs(h)))
+    w = 1e-4
+    ph = np.unwrap(np.angle(np.exp(-1j * np.outer([0, w], np.arange(len(h)))) @ h))
+    out["gd0"] = -(ph[1] - ph[0]) / w
+    return out
+
+
+def cpp_array(ctype, name, values, fmt):
+    lines = ["alignas(32) const %s %s[%d] = {" % (ctype, name, len(values))]
+    row = []
+    for v in values:
+        row.append(fmt(v))
+        if len(row) == 4:
+            lines.append("    " + ", ".join(row) + ",")
+            row = []
+    if row:
+        lines.append("    " + ", ".join(row) + ",")
+    lines.append("};")
+    return "\n".join(lines)
+
+
+def fmt_double(v):
+    return "%.17g" % v
+
+
+def fmt_float(v):
+    s = "%.9g" % np.float32(v)
+    if "e" not in s and "." not in s:
+        s += ".0"
+    return s + "f"
+
+
+HEADER = """// Generated by tools/fir_design/design.py; edit the generator, not this file.
+// clang-format off
+"""
+
+
+def write_stage_tables(kernels):
+    parts = [HEADER, '#include "dsp/conditioning/stage_fir_tables.h"\n',
+             "namespace Mirelo {\n", "namespace {\n"]
+    entries = []
+    for (name, factor, block, family), pair in zip(TYPES, kernels):
+        row = []
+        for phase, h in zip(("Linear", "Minimum"), pair):
+            base = "%s%s" % (name[1:], phase)
+            spec = packed_spectrum(h, 2 * block)
+            parts.append(cpp_array("double", base + "Taps", h, fmt_double))
+            parts.append(cpp_array("float", base + "TapsFloat", h, fmt_float))
+            parts.append(cpp_array("double", base + "Spectrum", spec, fmt_double))
+            parts.append(cpp_array("float", base + "SpectrumFloat", spec, fmt_float))
+            row.append("{%d, %sSpectrum, %sSpectrumFloat, %sTaps, %sTapsFloat}"
+                       % (block, base, base, base, base))
+        entries.append("    {" + ", ".join(row) + "},")
+    parts.append("} // namespace\n")
+    parts.append("const StageFirKernel kStageFirTables[kResamplerTypeCount][2] = {")
+    parts.extend(entries)
+    parts.append("};\n")
+    parts.append("} // namespace Mirelo")
+    with open(os.path.join(OUT_DIR, "stage_fir_tables.cpp"), "w") as f:
+        f.write("\n".join(parts) + "\n")
+
+
+# 147:160 class: designed at 147 times the input rate; figures relative to the output rate,
+# 160 times below that.
+POLY_LENGTH = 4704
+POLY_CENTRE = 2351
+POLY = dict(cutoff=0.4735, beta=3.9, dc=0.9977)
+
+
+def design_polyphase():
+    taps = POLY_LENGTH - 1
+    h = windowed_sinc(taps, POLY["cutoff"] / 160.0, POLY["beta"])
+    h *= POLY["dc"] / h.sum()
+    return np.concatenate([h, [0.0]])
+
+
+def polyphase_figures(h):
+    grid = np.concatenate([np.linspace(0, 2.0, 8001), np.linspace(2.0, 10.0, 4001)])
+    db = 20 * np.log10(np.maximum(response(h, grid / 160.0), 1e-30))
+    out = {"dc": h.sum(), "pass": (db[grid <= 0.4].min(), db[grid <= 0.4].max())}
+    out["-3dB"] = grid[np.where(db < -3)[0][0]]
+    out["-6dB"] = grid[np.where(db < -6)[0][0]]
+    out["at0.5"] = db[np.argmin(abs(grid - 0.5))]
+    for s in (0.544, 0.64, 1.6, 8.3):
+        out["max>=%g" % s] = db[grid >= s].max()
+    out["entry0"] = h[0]
+    out["centre"] = h[POLY_CENTRE]
+    return out
+
+
+def write_polyphase_table(h):
+    parts = [HEADER, '#include "dsp/conditioning/polyphase_tables.h"\n', "namespace Mirelo {\n",
+             cpp_array("double", "kPolyphase147Taps", h, fmt_double).replace("alignas(32) ", ""),
+             cpp_array("float", "kPolyphase147TapsFloat", h, fmt_float).replace("alignas(32) ", ""),
+             "\n} // namespace Mirelo"]
+    with open(os.path.join(OUT_DIR, "polyphase_tables.cpp"), "w") as f:
+        f.write("\n".join(parts) + "\n")
+
+
+def main():
+    check = "--check" in sys.argv
+    kernels = []
+    for name, factor, block, family in TYPES:
+        pair = [design_kernel(factor, block, family, m) for m in (False, True)]
+        kernels.append(pair)
+        for phase, h in zip(("linear", "minimum"), pair):
+            f = figures(h, factor)
+            print(name, phase, " ".join("%s=%s" % (k, np.round(v, 4)) for k, v in f.items()))
+    ph = design_polyphase()
+    print("147:160", " ".join("%s=%s" % (k, np.round(v, 12 if k in ("entry0", "centre") else 4))
+                              for k, v in polyphase_figures(ph).items()))
+    if not check:
+        write_stage_tables(kernels)
+        write_polyphase_table(ph)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,12 @@
+# engine_quality_<flavor>: per shift, the pitch error, the energy outside the harmonics and the
+# latency measured from the output, for our engine and for Rubber Band R3 on the same tone.
+# Run: engine_quality_avx [Responsive|Stable|Maximum] [rate]
+pkg_check_modules(RUBBERBAND_QUALITY IMPORTED_TARGET rubberband)
+if(RUBBERBAND_QUALITY_FOUND)
+    foreach(flavor ${MIRELO_FLAVORS})
+        add_executable(engine_quality_${flavor} ${CMAKE_CURRENT_LIST_DIR}/engine_quality.cpp)
+        target_compile_options(engine_quality_${flavor} PRIVATE ${MIRELO_WARNINGS})
+        target_link_libraries(engine_quality_${flavor} PRIVATE mirelo_dsp_engine_${flavor}
+            PkgConfig::RUBBERBAND_QUALITY)
+    endforeach()
+endif()

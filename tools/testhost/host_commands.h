@@ -1,0 +1,11 @@
+// The host's subcommands; each returns the process exit code.
+#pragma once
+
+#include "tools/testhost/host_options.h"
+
+namespace MireloHost {
+
+int runInfo(const HostOptions& options);
+int runRender(const HostOptions& options);
+
+} // namespace MireloHost

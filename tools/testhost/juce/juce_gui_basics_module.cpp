@@ -1,0 +1,4 @@
+// Compiles one JUCE module with the test host's configuration.
+#include "tools/testhost/juce/juce_host_config.h"
+
+#include <juce_gui_basics/juce_gui_basics.cpp>

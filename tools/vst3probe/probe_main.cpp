@@ -1,0 +1,88 @@
+// vst3probe: loads a VST 3 bundle through the raw interfaces and prints what a host sees
+// that JUCE hides (factory and class entries, raw parameter flags, units, program lists,
+// state round trips, block processing at given rates) as JSON.
+#include "tools/vst3probe/probe_reports.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+using namespace Vst3Probe;
+
+namespace {
+
+std::vector<double> parseRates(const std::string& list) {
+    std::vector<double> rates;
+    std::stringstream ss(list);
+    std::string item;
+    while (std::getline(ss, item, ','))
+        if (!item.empty()) rates.push_back(std::strtod(item.c_str(), nullptr));
+    return rates;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vst3probe BUNDLE.vst3 [--rates R1,R2,...] [--gentle]\n"
+                 "  prints a JSON report; --rates lists the sample rates to process at\n"
+                 "  (default 32000,44100,48000,32000), each in 32 and 64 bit; --gentle leaves out\n"
+                 "  null and short state streams.\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return usage();
+    std::vector<double> rates = {32000, 44100, 48000, 32000};
+    bool hostile = true;
+    for (int i = 2; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--rates" && i + 1 < argc)
+            rates = parseRates(argv[++i]);
+        else if (flag == "--gentle")
+            hostile = false;
+        else
+            return usage();
+    }
+
+    JsonWriter json;
+    json.beginObject();
+    ModuleLoader module;
+    std::string error;
+    int rc = 0;
+    if (!module.load(argv[1], error)) {
+        std::fprintf(stderr, "vst3probe: %s\n", error.c_str());
+        return 1;
+    }
+    json.value("module", moduleFileOf(argv[1]));
+    Steinberg::TUID processorCid{};
+    if (!reportFactory(json, module, processorCid)) {
+        error = "no Audio Module Class in the factory";
+        rc = 1;
+    } else {
+        auto* host = new Steinberg::Vst::HostApplication();
+        {
+            PluginPair pair;
+            if (pair.open(module.factory(), processorCid, host, error)) {
+                reportProcessorSetup(json, pair);
+                reportController(json, pair);
+                reportState(json, pair, hostile);
+                reportProcessing(json, pair, rates);
+            } else {
+                rc = 1;
+            }
+        }
+        if (rc == 0) {
+            reportReverseTeardown(json, module.factory(), processorCid, host);
+            reportForgedLink(json, module.factory(), processorCid, host);
+        }
+        host->release();
+    }
+    json.value("moduleExit", module.unload());
+    if (!error.empty()) json.value("error", error);
+    json.endObject();
+    std::printf("%s\n", json.text().c_str());
+    if (!error.empty()) std::fprintf(stderr, "vst3probe: %s\n", error.c_str());
+    return rc;
+}

@@ -1,0 +1,263 @@
+#include "ui/controller.h"
+
+#include "base/source/fobject.h"
+#include "plugin/parameters.h"
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "sdk/link_registry.h"
+#include "sdk/utf16.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace Steinberg {
+namespace Vst {
+namespace {
+
+constexpr int32 kProgramCount = 24;
+constexpr int32 kLastTableParam = Mirelo::kParamCustomDefault; // records 0..32 may be published
+constexpr int32 kLastSetting = Mirelo::kParamCyclicClear;
+
+// Number of strings of the settings lists 43..47 (44 is a plain switch).
+constexpr int32 kSettingStringCounts[5] = {2, 0, 5, 2, 2};
+
+struct Utf16 {
+    explicit Utf16(const char* utf8) : text(Mirelo::toUtf16(utf8)) {}
+    const TChar* get() const { return reinterpret_cast<const TChar*>(text.c_str()); }
+    std::u16string text;
+};
+
+void appendStrings(StringListParameter* p, const Mirelo::OptionList& list, int32 count) {
+    if (count > list.count) count = list.count;
+    for (int32 i = 0; i < count; ++i) {
+        String128 s;
+        Mirelo::utf8ToUtf16(list.items[i], s, 128);
+        p->appendString(s);
+    }
+}
+
+// Plain values travel as little-endian doubles, whatever the host's byte order.
+double readLittleEndianDouble(const unsigned char* bytes) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace
+
+Controller::Controller() {
+    Mirelo::LinkRegistry::addController(this, static_cast<Mirelo::ControllerLink*>(this));
+}
+
+Controller::~Controller() {
+    Mirelo::LinkRegistry::removeController(static_cast<Mirelo::ControllerLink*>(this));
+}
+
+int64 Controller::linkAddress() const {
+    return static_cast<int64>(reinterpret_cast<std::uintptr_t>(this));
+}
+
+tresult PLUGIN_API Controller::initialize(FUnknown* context) {
+    if (EditControllerEx1::initialize(context) != kResultOk) return kResultFalse;
+    setKnobMode(kLinearMode);
+    registerTableParameters();
+    registerProductParameters();
+    registerProductExtras();
+    registerSettingsParameters();
+    return kResultOk;
+}
+
+tresult PLUGIN_API Controller::terminate() {
+    return EditControllerEx1::terminate();
+}
+
+void Controller::registerTableParameters() {
+    using Mirelo::kParamSpecs;
+    for (int32 index = 0; index <= kLastTableParam; ++index) {
+        const Mirelo::ParamSpec& spec = kParamSpecs[index];
+        if (spec.notApplicable) continue;
+        const Utf16 title(spec.name);
+        const Utf16 units(spec.units);
+        const auto id = static_cast<ParamID>(index);
+        switch (spec.kind) {
+        case Mirelo::kParamKindProgram:
+            registerProgramList();
+            break;
+        case Mirelo::kParamKindOnOff:
+            if (index == Mirelo::kParamBypass)
+                parameters.addParameter(title.get(), units.get(), spec.stepCount, spec.defaultValue,
+                                        ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass,
+                                        static_cast<int32>(id), kRootUnitId);
+            break;
+        case Mirelo::kParamKindList: {
+            auto* p = new StringListParameter(title.get(), id, nullptr,
+                                              ParameterInfo::kCanAutomate | ParameterInfo::kIsList,
+                                              kRootUnitId);
+            appendStrings(p, Mirelo::optionListOf(index), spec.stepCount + 1);
+            parameters.addParameter(p);
+            break;
+        }
+        case Mirelo::kParamKindContinuous:
+        default: {
+            auto* p =
+                new RangeParameter(title.get(), id, units.get(), spec.minValue, spec.maxValue,
+                                   spec.defaultValue, 0, ParameterInfo::kCanAutomate, kRootUnitId);
+            p->setPrecision(2);
+            parameters.addParameter(p);
+            break;
+        }
+        }
+    }
+}
+
+void Controller::registerProgramList() {
+    String128 listName;
+    Mirelo::utf8ToUtf16(Mirelo::kParamSpecs[Mirelo::kParamFactoryPreset].name, listName, 128);
+    auto* list = new ProgramList(listName, Mirelo::kParamIdPreset, kRootUnitId);
+    addProgramList(list); // takes the reference
+    for (int32 k = 0; k < kProgramCount; ++k) {
+        String128 name;
+        Mirelo::utf8ToUtf16(
+            k < Mirelo::kFactoryPresetCount ? Mirelo::kFactoryPresetNames[k] : "Empty", name, 128);
+        list->addProgram(name);
+    }
+    Parameter* p = list->getParameter();
+    p->getInfo().flags &= ~ParameterInfo::kCanAutomate;
+    parameters.addParameter(p);
+}
+
+void Controller::registerSettingsParameters() {
+    for (int32 index = Mirelo::kFirstSettingParam; index <= kLastSetting; ++index) {
+        const int32 entry = index - Mirelo::kFirstSettingParam;
+        const Utf16 title(Mirelo::kMenuTitlesEnglish[entry + 1]);
+        const auto id = static_cast<ParamID>(index);
+        const int32 strings = entry < 5 ? kSettingStringCounts[entry] : 0;
+        if (strings > 0) {
+            auto* p = new StringListParameter(title.get(), id, nullptr, ParameterInfo::kIsList,
+                                              kRootUnitId);
+            appendStrings(p, Mirelo::optionListOf(index), strings);
+            parameters.addParameter(p);
+        } else {
+            parameters.addParameter(title.get(), nullptr, 1, 0.0, ParameterInfo::kNoFlags,
+                                    static_cast<int32>(id), kRootUnitId);
+        }
+    }
+}
+
+void Controller::sendAddress() {
+    if (IMessage* message = allocateMessage()) {
+        message->setMessageID("Address");
+        if (IAttributeList* attributes = message->getAttributes())
+            attributes->setInt("Controller", linkAddress());
+        sendMessage(message);
+        message->release();
+    }
+}
+
+void Controller::sendClear() {
+    if (IMessage* message = allocateMessage()) {
+        message->setMessageID("Clear");
+        sendMessage(message);
+        message->release();
+    }
+}
+
+tresult PLUGIN_API Controller::setComponentState(IBStream* state) {
+    if (!processorLayout) sendAddress();
+    if (!state) return kResultFalse;
+    if (state->seek(static_cast<int64>(Mirelo::kStateHeaderBytes), IBStream::kIBSeekSet, nullptr) !=
+        kResultOk)
+        return kResultFalse;
+    for (int32 id = 1; id <= Mirelo::kStateParamCount; ++id) {
+        unsigned char bytes[8];
+        int32 got = 0;
+        if (state->read(bytes, 8, &got) != kResultOk || got != 8) return kResultFalse;
+        // A damaged state must not push a value outside its record (or a list past its end).
+        const double plain =
+            Mirelo::sanitizePlain(Mirelo::kParamSpecs[id], readLittleEndianDouble(bytes));
+        const auto tag = static_cast<ParamID>(id);
+        setParamNormalized(tag, plainParamToNormalized(tag, plain));
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+    if (paramIndex < 0 || paramIndex >= getParameterCount()) return kInvalidArgument;
+    return EditControllerEx1::getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value) {
+    if (tag == Mirelo::kParamIdReset) {
+        sendClear();
+        return kResultOk;
+    }
+    // The base would store a NaN as it comes; no parameter can take it.
+    if (std::isnan(value)) return kInvalidArgument;
+    const tresult result = EditControllerEx1::setParamNormalized(tag, value);
+    if (result != kResultOk) return result;
+    if (tag == Mirelo::kParamIdPreset) {
+        const double v = value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
+        int32 program = static_cast<int32>(v * kProgramCount);
+        if (program > kProgramCount - 1) program = kProgramCount - 1;
+        if (program < Mirelo::kFactoryPresetCount) loadFactoryPreset(program);
+    }
+    return kResultOk;
+}
+
+void Controller::loadFactoryPreset(int32 row) {
+    if (row < 1 || row >= Mirelo::kFactoryPresetCount) return;
+    for (const int32 id : Mirelo::kPresetParamOrder) {
+        const auto tag = static_cast<ParamID>(id);
+        // Parameters the host was never told about (the fixed ones) are not sent: their
+        // values are not normalized and the processor keeps them at their defaults anyway.
+        if (!getParameterObject(tag)) continue;
+        const ParamValue normalized =
+            plainParamToNormalized(tag, Mirelo::kFactoryPresetValues[row][id]);
+        setParamNormalized(tag, normalized);
+        performEdit(tag, normalized);
+    }
+}
+
+IPlugView* PLUGIN_API Controller::createView(FIDString name) {
+    return createEditor(name);
+}
+
+IPlugView* Controller::createEditor(FIDString name) {
+    if (!isEditorViewName(name)) return nullptr;
+    return nullptr; // no editor view yet
+}
+
+bool Controller::isEditorViewName(FIDString name) {
+    return name && std::strcmp(name, ViewType::kEditor) == 0;
+}
+
+void Controller::editorDestroyed(EditorView* /*editor*/) {
+    editor = nullptr;
+}
+
+void Controller::attachProcessorWords(Mirelo::ProcessorLink* from, const uint64* busLayout,
+                                      const uint64* status) {
+    if (processorLayout && processorStatus) return;
+    if (!processorLayout) processorLayout = busLayout;
+    if (!processorStatus) processorStatus = status;
+    processorLink = from;
+}
+
+void Controller::requestRestart(int32 flags) {
+    if (componentHandler) componentHandler->restartComponent(flags);
+}
+
+void Controller::processorGone(Mirelo::ProcessorLink* processor) {
+    if (!processor || processor != processorLink) return;
+    processorLayout = nullptr;
+    processorStatus = nullptr;
+    processorFlags = 0;
+    processorLink = nullptr;
+}
+
+} // namespace Vst
+} // namespace Steinberg

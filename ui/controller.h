@@ -1,0 +1,80 @@
+#pragma once
+// The edit controller: publishes the parameter table to the host, offers the factory presets as
+// a program list, reads the processor's saved state, and links itself to the processor of the
+// same process (see sdk/controller_link.h).
+#include "public.sdk/source/vst/vsteditcontroller.h"
+#include "sdk/controller_link.h"
+
+namespace Steinberg {
+namespace Vst {
+
+class GUIEditor;
+
+class Controller : public EditControllerEx1, public Mirelo::ControllerLink {
+public:
+    Controller();
+    ~Controller() override;
+
+    // IPluginBase
+    tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
+    tresult PLUGIN_API terminate() SMTG_OVERRIDE;
+
+    // IEditController
+    tresult PLUGIN_API setComponentState(IBStream* state) SMTG_OVERRIDE;
+    // The base indexes its list unchecked (and throws past its end): answer bad indices here.
+    tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
+    tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
+    IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
+
+    // EditController
+    void editorDestroyed(EditorView* editor) SMTG_OVERRIDE;
+
+    // Hooks for a product: extra parameters and extras, registered after the table-driven
+    // parameters and before the settings. Empty here.
+    virtual void registerProductParameters() {}
+    virtual void registerProductExtras() {}
+    // The editor view for `name`, or nullptr. No editor view exists yet.
+    virtual IPlugView* createEditor(FIDString name);
+
+    static bool isEditorViewName(FIDString name);
+    void registerSettingsParameters();
+    // Applies factory preset row `row` (1..7) to the parameters and hands the values to the
+    // host; any other row changes nothing.
+    void loadFactoryPreset(int32 row);
+
+    // Mirelo::ControllerLink (called by the linked processor and the link registry)
+    void attachProcessorWords(Mirelo::ProcessorLink* from, const uint64* busLayout,
+                              const uint64* status) override;
+    void setProcessorFlags(uint64 bits) override { processorFlags |= bits; }
+    bool hasOpenEditor() const override { return editor != nullptr; }
+    void busLayoutChanged() override {}
+    void statusChanged() override {}
+    void requestRestart(int32 flags) override;
+    void processorGone(Mirelo::ProcessorLink* processor) override;
+
+    // The value this controller sends in its "Address" message.
+    int64 linkAddress() const;
+
+    OBJ_METHODS(Controller, EditControllerEx1)
+    REFCOUNT_METHODS(EditControllerEx1)
+
+    // Written by the linked processor; null until it links, and again once it is gone.
+    const uint64* processorLayout = nullptr;
+    const uint64* processorStatus = nullptr;
+    uint64 processorFlags = 0;
+    // The open editor, not owned; null while there is none.
+    GUIEditor* editor = nullptr;
+
+protected:
+    // Whose words processorLayout and processorStatus point into.
+    Mirelo::ProcessorLink* processorLink = nullptr;
+
+private:
+    void registerTableParameters();
+    void registerProgramList();
+    void sendAddress();
+    void sendClear();
+};
+
+} // namespace Vst
+} // namespace Steinberg
