@@ -43,7 +43,8 @@ function(mirelo_add_flavor flavor)
     set(common mirelo_common_${flavor})
     add_library(${common} INTERFACE)
     target_include_directories(${common} INTERFACE "${CMAKE_SOURCE_DIR}")
-    target_compile_options(${common} INTERFACE ${F_FLAGS})
+    # No GNU-unique symbols: they would keep the module from ever unloading.
+    target_compile_options(${common} INTERFACE ${F_FLAGS} -fno-gnu-unique)
     target_compile_definitions(${common} INTERFACE ${F_DEFINES}
         MIRELO_BUNDLE_NAME="${F_BUNDLE_NAME}")
     target_link_libraries(${common} INTERFACE vst3sdk sleef_lib Threads::Threads ${CMAKE_DL_LIBS})
@@ -102,7 +103,9 @@ function(mirelo_add_flavor flavor)
             CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
         target_compile_options(${mod} PRIVATE ${MIRELO_WARNINGS})
         target_link_libraries(${mod} PRIVATE mirelo_${flavor})
-        target_link_options(${mod} PRIVATE -Wl,--no-undefined -Wl,-z,defs -Wl,--gc-sections)
+        # Export only the module entry points, not the SDK's symbols.
+        target_link_options(${mod} PRIVATE -Wl,--no-undefined -Wl,-z,defs -Wl,--gc-sections
+            -Wl,--exclude-libs,ALL)
         foreach(res ${resources})
             get_filename_component(name "${res}" NAME)
             add_custom_command(TARGET ${mod} POST_BUILD

@@ -59,8 +59,9 @@ void ourEngine(benchmark::State& state, int mode, double rate, double semitones)
         e.process(block.data(), kBlock, false);
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["cpu_s_per_audio_s"] = benchmark::Counter(
-        double(state.iterations()) * kBlock / rate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_s_per_audio_s"] =
+        benchmark::Counter(double(state.iterations()) * kBlock / rate,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void rubberBand(benchmark::State& state, double rate, double semitones) {
@@ -81,19 +82,25 @@ void rubberBand(benchmark::State& state, double rate, double semitones) {
         const float* ins[1] = {block.data()};
         rb.process(ins, kBlock, false);
         float* outs[1] = {out.data()};
-        while (rb.available() > 0) rb.retrieve(outs, std::min<size_t>(size_t(rb.available()), out.size()));
+        while (rb.available() > 0)
+            rb.retrieve(outs, std::min<size_t>(size_t(rb.available()), out.size()));
     };
     for (int i = 0; i < int(rate / kBlock); ++i) step();
     for (auto _ : state) {
         step();
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["cpu_s_per_audio_s"] = benchmark::Counter(
-        double(state.iterations()) * kBlock / rate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_s_per_audio_s"] =
+        benchmark::Counter(double(state.iterations()) * kBlock / rate,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-std::string rateName(double rate) { return std::to_string(int(rate)); }
-std::string shiftName(double s) { return (s < 0 ? "-" : "+") + std::to_string(int(std::fabs(s))); }
+std::string rateName(double rate) {
+    return std::to_string(int(rate));
+}
+std::string shiftName(double s) {
+    return (s < 0 ? "-" : "+") + std::to_string(int(std::fabs(s)));
+}
 
 // Collects the per-audio-second figures for the closing table.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -119,31 +126,37 @@ int main(int argc, char** argv) {
     for (double rate : kRates)
         for (double s : kShifts) {
             for (int mode = 0; mode < 3; ++mode) {
-                const std::string tail = std::string(kModeNames[mode]) + "/" + rateName(rate) + "/" + shiftName(s);
-                benchmark::RegisterBenchmark(("ours/float/" + tail).c_str(),
-                                             [=](benchmark::State& st) { ourEngine<float>(st, mode, rate, s); })
+                const std::string tail =
+                    std::string(kModeNames[mode]) + "/" + rateName(rate) + "/" + shiftName(s);
+                benchmark::RegisterBenchmark(
+                    ("ours/float/" + tail).c_str(),
+                    [=](benchmark::State& st) { ourEngine<float>(st, mode, rate, s); })
                     ->MinTime(0.2);
-                benchmark::RegisterBenchmark(("ours/double/" + tail).c_str(),
-                                             [=](benchmark::State& st) { ourEngine<double>(st, mode, rate, s); })
+                benchmark::RegisterBenchmark(
+                    ("ours/double/" + tail).c_str(),
+                    [=](benchmark::State& st) { ourEngine<double>(st, mode, rate, s); })
                     ->MinTime(0.2);
             }
             if (rate <= 192000) // the highest rate Rubber Band R3 accepts
-                benchmark::RegisterBenchmark(("rubberband/R3/" + rateName(rate) + "/" + shiftName(s)).c_str(),
-                                             [=](benchmark::State& st) { rubberBand(st, rate, s); })
+                benchmark::RegisterBenchmark(
+                    ("rubberband/R3/" + rateName(rate) + "/" + shiftName(s)).c_str(),
+                    [=](benchmark::State& st) { rubberBand(st, rate, s); })
                     ->MinTime(0.2);
         }
     benchmark::Initialize(&argc, argv);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nCPU seconds per second of mono audio (%s build); ours / Rubber Band R3 finer real-time, block %d\n",
+    std::printf("\nCPU seconds per second of mono audio (%s build); ours / Rubber Band R3 finer "
+                "real-time, block %d\n",
                 MIRELO_BUNDLE_NAME, kBlock);
-    std::printf("%-11s %7s %6s %10s %10s %10s %10s %10s\n", "mode", "rate", "shift", "ours f32", "ours f64",
-                "RB R3", "f32/RB", "f64/RB");
+    std::printf("%-11s %7s %6s %10s %10s %10s %10s %10s\n", "mode", "rate", "shift", "ours f32",
+                "ours f64", "RB R3", "f32/RB", "f64/RB");
     for (int mode = 0; mode < 3; ++mode)
         for (double rate : kRates)
             for (double s : kShifts) {
-                const std::string tail = std::string(kModeNames[mode]) + "/" + rateName(rate) + "/" + shiftName(s);
+                const std::string tail =
+                    std::string(kModeNames[mode]) + "/" + rateName(rate) + "/" + shiftName(s);
                 auto get = [&](const std::string& name) {
                     const auto it = reporter.figures.find(name);
                     return it == reporter.figures.end() ? NAN : it->second;
@@ -151,8 +164,8 @@ int main(int argc, char** argv) {
                 const double f = get("ours/float/" + tail), d = get("ours/double/" + tail);
                 const double rb = get("rubberband/R3/" + rateName(rate) + "/" + shiftName(s));
                 if (std::isnan(f) && std::isnan(d)) continue;
-                std::printf("%-11s %7d %6s %10.5f %10.5f %10.5f %10.3f %10.3f\n", kModeNames[mode], int(rate),
-                            shiftName(s).c_str(), f, d, rb, f / rb, d / rb);
+                std::printf("%-11s %7d %6s %10.5f %10.5f %10.5f %10.3f %10.3f\n", kModeNames[mode],
+                            int(rate), shiftName(s).c_str(), f, d, rb, f / rb, d / rb);
             }
     return 0;
 }

@@ -70,10 +70,7 @@ void run(benchmark::State& state, Engine& e, double rate) {
 }
 
 template <typename T>
-void harmonizer(benchmark::State& state) {
-    const double rate = double(state.range(0));
-    const int mode = int(state.range(1));
-    const int track = int(state.range(2));
+void harmonizer(benchmark::State& state, double rate, int mode, int track) {
     auto h = std::make_unique<CHarmonizer<T>>();
     prepare(*h, rate, mode);
     h->selectHarmonyScale(5); // "Natural Minor +3rd"
@@ -82,33 +79,34 @@ void harmonizer(benchmark::State& state) {
 }
 
 template <typename T>
-void polyphonicReference(benchmark::State& state) {
-    const double rate = double(state.range(0));
-    const int mode = int(state.range(1));
+void polyphonicReference(benchmark::State& state, double rate, int mode) {
     auto e = std::make_unique<CPitchShifter<T, kDetectPitchPolyphonic>>();
     prepare(*e, rate, mode);
     e->setRatio(T(1.189207115));
     run(state, *e, rate);
 }
 
-void harmonizerArgs(benchmark::internal::Benchmark* b) {
+std::string configName(const char* type, int rate, int mode) {
+    return std::string(type) + "/" + std::to_string(rate) + "/" + kModeNames[mode];
+}
+
+// Each configuration's reference runs right before its harmonizer runs, so that both see the same
+// load on the machine.
+template <typename T>
+void registerAll(const char* type) {
     for (int rate : {48000, 96000})
-        for (int mode : {kResponsive, kStable, kMaximum})
+        for (int mode : {kResponsive, kStable, kMaximum}) {
+            const std::string config = configName(type, rate, mode);
+            benchmark::RegisterBenchmark(("reference/" + config).c_str(), polyphonicReference<T>,
+                                         double(rate), mode)
+                ->Unit(benchmark::kMillisecond);
             for (int track : {kTrackLinear, kTrackCurve, kTrackStepped})
-                b->Args({rate, mode, track});
-    b->ArgNames({"rate", "mode", "track"})->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(
+                    ("harmonizer/" + config + "/" + kTrackNames[track]).c_str(), harmonizer<T>,
+                    double(rate), mode, track)
+                    ->Unit(benchmark::kMillisecond);
+        }
 }
-
-void referenceArgs(benchmark::internal::Benchmark* b) {
-    for (int rate : {48000, 96000})
-        for (int mode : {kResponsive, kStable, kMaximum}) b->Args({rate, mode});
-    b->ArgNames({"rate", "mode"})->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK_TEMPLATE(harmonizer, float)->Apply(harmonizerArgs);
-BENCHMARK_TEMPLATE(harmonizer, double)->Apply(harmonizerArgs);
-BENCHMARK_TEMPLATE(polyphonicReference, float)->Apply(referenceArgs);
-BENCHMARK_TEMPLATE(polyphonicReference, double)->Apply(referenceArgs);
 
 // Collects CPU time per audio second from the runs and prints the summary table.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -125,21 +123,18 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nHarmonizer CPU seconds per second of audio (ratio to the polyphonic engine "
                     "at the same rate and mode)\n");
-        std::printf("%-6s %-6s %-11s %-8s %22s %22s\n", "type", "rate", "mode", "track",
+        std::printf("%-6s %-6s %-11s %-8s %12s %10s\n", "type", "rate", "mode", "track",
                     "harmonizer", "ratio");
         for (const char* type : {"float", "double"})
             for (int rate : {48000, 96000})
                 for (int mode = 0; mode < 3; ++mode)
                     for (int track = 0; track < 3; ++track) {
-                        const std::string h =
-                            std::string("harmonizer<") + type + ">/rate:" + std::to_string(rate) +
-                            "/mode:" + std::to_string(mode) + "/track:" + std::to_string(track);
-                        const std::string p = std::string("polyphonicReference<") + type +
-                                              ">/rate:" + std::to_string(rate) +
-                                              "/mode:" + std::to_string(mode);
+                        const std::string config = configName(type, rate, mode);
+                        const std::string h = "harmonizer/" + config + "/" + kTrackNames[track];
+                        const std::string p = "reference/" + config;
                         if (!results.count(h)) continue;
                         const double ref = results.count(p) ? results[p] : 0;
-                        std::printf("%-6s %-6d %-11s %-8s %22.5f %22.2f\n", type, rate,
+                        std::printf("%-6s %-6d %-11s %-8s %12.5f %10.2f\n", type, rate,
                                     kModeNames[mode], kTrackNames[track], results[h],
                                     ref > 0 ? results[h] / ref : 0.0);
                     }
@@ -165,6 +160,8 @@ private:
 } // namespace Mirelo
 
 int main(int argc, char** argv) {
+    Mirelo::registerAll<float>("float");
+    Mirelo::registerAll<double>("double");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Mirelo::TableReporter reporter;

@@ -9,10 +9,15 @@ namespace Mirelo {
 
 namespace {
 
+// Eight independent partial sums, so that the loop vectorises and pipelines.
 template <typename T>
 inline T dot(const T* a, const T* b, int32_t n) {
-    T sum = 0;
-    for (int32_t i = 0; i < n; ++i) sum += a[i] * b[i];
+    T acc[8] = {};
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k) acc[k] += a[i + k] * b[i + k];
+    T sum = ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
+    for (; i < n; ++i) sum += a[i] * b[i];
     return sum;
 }
 
@@ -49,7 +54,7 @@ void CFirConvolver<T>::loadKernel(uint64_t block, const Spectrum* spectrum, cons
                                   uint64_t fftSizeOverride, T gain) {
     if (block == 0 || block > (1u << 20) || !spectrum || !kernelTaps) return;
     const uint64_t n = fftSizeOverride != 0 ? fftSizeOverride : 2 * block;
-    if (n < 2 * block || (n & 1)) return; // a chunk must fit without wrap-around
+    if (n < 2 * block || (n & (n - 1)) != 0) return; // chunks must fit without wrap-around
     blockSize = block;
     if (fftSize != static_cast<int32_t>(n)) {
         fftSize = static_cast<int32_t>(n);
@@ -63,7 +68,8 @@ void CFirConvolver<T>::loadKernel(uint64_t block, const Spectrum* spectrum, cons
     tapCount = static_cast<int32_t>(block);
     taps.resize(block);
     reversedTaps.resize(block);
-    for (int32_t i = 0; i < tapCount; ++i) taps[i] = (gain == T(1)) ? kernelTaps[i] : kernelTaps[i] * gain;
+    for (int32_t i = 0; i < tapCount; ++i)
+        taps[i] = (gain == T(1)) ? kernelTaps[i] : kernelTaps[i] * gain;
     for (int32_t i = 0; i < tapCount; ++i) reversedTaps[i] = taps[tapCount - 1 - i];
     overlapLength = tapCount - 1;
     if (!overlap.empty()) overlap.resize(static_cast<size_t>(overlapLength));

@@ -21,9 +21,9 @@ public:
     bool direct = false;        // filter by a direct form instead of the FFT
     int32_t fftSize = 0;        // N = 2B
     int32_t halfSize = 0;
-    int32_t tapCount = 0;       // B
-    int32_t overlapLength = 1;  // B - 1
-    int32_t maxChunk = 0;       // N - B: longest chunk one call may filter
+    int32_t tapCount = 0;        // B
+    int32_t overlapLength = 1;   // B - 1
+    int32_t maxChunk = 0;        // N - B: longest chunk one call may filter
     int32_t decimationPhase = 0; // owner's running sample count modulo its factor
     int32_t overlapValid = 0;    // overlap samples that hold carried tail (0 after a reset)
     uint64_t blockSize = 0;      // B
@@ -37,10 +37,13 @@ public:
     Transform fft;
 
     bool hasKernel() const { return tapCount > 0 && fftSize > 0; }
-    bool ready() const { return hasKernel() && overlap.size() >= static_cast<size_t>(overlapLength); }
+    bool ready() const {
+        return hasKernel() && overlap.size() >= static_cast<size_t>(overlapLength);
+    }
 
-    // Loads a kernel of block B from its packed spectrum (2B values) and its B taps, scaled
-    // by gain. Allocates only when the sizes change.
+    // Loads a kernel of block B from its B taps and their packed spectrum of N values (N = 2B,
+    // or fftSizeOverride: a power of two of at least 2B), scaled by gain. Allocates only when
+    // the sizes change, so a reload of the same block size is safe on the audio thread.
     void loadKernel(uint64_t block, const Spectrum* spectrum, const T* kernelTaps,
                     uint64_t fftSizeOverride, T gain);
     void setupTransform();

@@ -8,8 +8,7 @@ namespace {
 
 // Section factors 2cos(80), 2cos(60), 2cos(40), 2cos(20) degrees: with the first-order section a
 // ninth-order Butterworth pair.
-constexpr double kCrossoverQ[4] = {0.3472963553338606, 1.0, 1.5320888862379558,
-                                   1.8793852415718166};
+constexpr double kCrossoverQ[4] = {0.3472963553338606, 1.0, 1.5320888862379558, 1.8793852415718166};
 constexpr double kSqrt2 = 1.414213562373095;
 
 // Gain applied to a band for a detector opening m at depth d.
@@ -164,8 +163,8 @@ template <typename T>
 void CNoiseGate<T>::updateBandGains(const T (&bands)[4], T (&openings)[4]) {
     for (int i = 0; i < 4; ++i) {
         const T e = bandDetectors.slope[i] * std::fabs(bands[i]) + bandDetectors.offset[i];
-        bandDetectors.gain[i] = gateDetectorStep(bandDetectors.gain[i], e,
-                                                 bandDetectors.smoothing[i]);
+        bandDetectors.gain[i] =
+            gateDetectorStep(bandDetectors.gain[i], e, bandDetectors.smoothing[i]);
         openings[i] = std::min(bandDetectors.gain[i], T(1));
     }
 }

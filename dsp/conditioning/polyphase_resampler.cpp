@@ -3,6 +3,8 @@
 #include "dsp/conditioning/polyphase_tables.h"
 #include "dsp/conditioning/stage_fir_tables.h"
 
+#include <type_traits>
+
 namespace Mirelo {
 
 namespace {
@@ -16,15 +18,6 @@ int32_t greatestCommonDivisor(int32_t a, int32_t b) {
         b = r;
     }
     return a;
-}
-
-template <typename T>
-const T* minimumPhaseTaps(int32_t type) {
-    const StageFirKernel& k = stageFirKernel(type, true);
-    if constexpr (sizeof(T) == sizeof(float))
-        return reinterpret_cast<const T*>(k.tapsFloat);
-    else
-        return reinterpret_cast<const T*>(k.taps);
 }
 
 } // namespace
@@ -41,16 +34,16 @@ void CPolyphaseResampler<T>::init() {
         float latency;
     };
     static constexpr Row kRows[] = {
-        {1, 2, kResamplerUp2, 2.0f},    {1, 4, kResamplerUp4, 5.0f},
-        {1, 8, kResamplerUp8, 10.0f},   {2, 1, kResamplerRate2, 4.0f},
-        {4, 1, kResamplerRate4, 9.0f},  {8, 1, kResamplerRate8, 19.0f},
+        {1, 2, kResamplerUp2, 2.0f},   {1, 4, kResamplerUp4, 5.0f},
+        {1, 8, kResamplerUp8, 10.0f},  {2, 1, kResamplerRate2, 4.0f},
+        {4, 1, kResamplerRate4, 9.0f}, {8, 1, kResamplerRate8, 19.0f},
     };
     for (const Row& row : kRows) {
         if (row.up == reducedUp && row.down == reducedDown) {
             gain = 1;
             latency = row.latency;
             latencySamples = 0;
-            loadTaps(minimumPhaseTaps<T>(row.type),
+            loadTaps(stageTaps<T>(stageFirKernel(row.type, true)),
                      static_cast<int32_t>(kResamplerTypeInfo[row.type].block));
             return;
         }
@@ -59,10 +52,10 @@ void CPolyphaseResampler<T>::init() {
         gain = 1;
         latency = 2351.0f / static_cast<float>(reducedDown);
         latencySamples = 2351 / reducedDown;
-        if constexpr (sizeof(T) == sizeof(float))
-            loadTaps(reinterpret_cast<const T*>(kPolyphase147TapsFloat), kPolyphase147Length);
+        if constexpr (std::is_same_v<T, float>)
+            loadTaps(kPolyphase147TapsFloat, kPolyphase147Length);
         else
-            loadTaps(reinterpret_cast<const T*>(kPolyphase147Taps), kPolyphase147Length);
+            loadTaps(kPolyphase147Taps, kPolyphase147Length);
     }
 }
 

@@ -27,7 +27,8 @@ public:
     size_t historyCount = 0;
     AlignedBuffer<T> taps;
 
-    explicit CPolyphaseResampler(int32_t up = 4, int32_t down = 2) : upFactor(up), downFactor(down) {
+    explicit CPolyphaseResampler(int32_t up = 4, int32_t down = 2)
+        : upFactor(up), downFactor(down) {
         init();
     }
 

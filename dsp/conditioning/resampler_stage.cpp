@@ -10,7 +10,9 @@ namespace Mirelo {
 
 namespace {
 
-bool isStageFactor(int32_t f) { return f == 2 || f == 4 || f == 8 || f == 16; }
+bool isStageFactor(int32_t f) {
+    return f == 2 || f == 4 || f == 8 || f == 16;
+}
 
 } // namespace
 
@@ -48,18 +50,8 @@ void CResamplerStage<T>::selectKernel(int32_t type, bool minimumPhase) {
     if (!isValidResamplerType(type)) return;
     const StageFirKernel& k = stageFirKernel(type, minimumPhase);
     const T gain = interpolating ? static_cast<T>(factor) : T(1);
-    const T* kernelTaps;
-    if constexpr (sizeof(T) == sizeof(float))
-        kernelTaps = reinterpret_cast<const T*>(k.tapsFloat);
-    else
-        kernelTaps = reinterpret_cast<const T*>(k.taps);
     using Spectrum = typename CFirConvolver<T>::Spectrum;
-    const Spectrum* spectrum;
-    if constexpr (sizeof(Spectrum) == sizeof(float))
-        spectrum = reinterpret_cast<const Spectrum*>(k.spectrumFloat);
-    else
-        spectrum = reinterpret_cast<const Spectrum*>(k.spectrum);
-    fir.loadKernel(k.block, spectrum, kernelTaps, 0, gain);
+    fir.loadKernel(k.block, stageSpectrum<Spectrum>(k), stageTaps<T>(k), 0, gain);
     tailLength = fir.overlapLength;
     silentCount = 0;
     flags |= kStageEnabled;
@@ -152,12 +144,17 @@ void CResamplerStage<T>::filterChunks(T* x, int32_t n) {
 
 template <typename T>
 void CResamplerStage<T>::runOutputFilter(T* x, int32_t n) {
+    // Coefficients in locals (x may alias nothing of ours, but the compiler cannot know), and
+    // the feed-forward part of each state summed off the recursion's critical path.
+    const T c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
     T s1 = z1, s2 = z2;
     for (int32_t i = 0; i < n; ++i) {
         const T v = x[i];
-        const T y = b0 * v + s1;
-        s1 = b1 * v - a1 * y + s2;
-        s2 = b2 * v - a2 * y;
+        const T y = c0 * v + s1;
+        const T f1 = c1 * v + s2;
+        const T f2 = c2 * v;
+        s1 = f1 - d1 * y;
+        s2 = f2 - d2 * y;
         x[i] = y;
     }
     // A NaN or infinity would otherwise stay in the recursion for good.
@@ -182,8 +179,8 @@ bool CResamplerStage<T>::countSilence(bool inputSilent, int32_t count) {
 }
 
 template <typename T>
-bool CResamplerStage<T>::process(T* out, T* in, int32_t count, bool inputSilent,
-                                 int32_t& outCount, bool zeroOutput, bool countIsOutput) {
+bool CResamplerStage<T>::process(T* out, T* in, int32_t count, bool inputSilent, int32_t& outCount,
+                                 bool zeroOutput, bool countIsOutput) {
     outCount = count;
     if (!enabled()) {
         settle();
@@ -205,10 +202,13 @@ bool CResamplerStage<T>::process(T* out, T* in, int32_t count, bool inputSilent,
         for (int32_t k = 0; k < low; ++k) out[k] = in[off + k * factor];
     } else {
         // Zero-stuff from the back, so that in == out reads every input before overwriting it.
-        for (int32_t p = high - 1; p >= 0; --p) {
-            const int32_t rel = p - off;
-            out[p] = (rel >= 0 && rel % factor == 0) ? in[rel / factor] : T(0);
+        for (int32_t k = low - 1; k >= 0; --k) {
+            const int32_t p = off + k * factor;
+            const T v = in[k];
+            std::fill(out + p + 1, out + std::min(p + factor, high), T(0));
+            out[p] = v;
         }
+        std::fill(out, out + std::min(off, high), T(0));
         filterChunks(out, high);
         if (outputFilterOn()) runOutputFilter(out, high);
     }

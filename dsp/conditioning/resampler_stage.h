@@ -50,8 +50,8 @@ public:
     // at its input for a decimating one.
     void allocate(uint64_t maxBlock);
     // Converts one block; returns true when the output is silent. out and in may be the same.
-    bool process(T* out, T* in, int32_t count, bool inputSilent, int32_t& outCount,
-                 bool zeroOutput, bool countIsOutput);
+    bool process(T* out, T* in, int32_t count, bool inputSilent, int32_t& outCount, bool zeroOutput,
+                 bool countIsOutput);
     void settle();
     // Takes over another stage's configuration (the mirror of the decimation stage).
     void mirror(const CResamplerStage& other);

@@ -24,10 +24,12 @@ struct ResamplerTypeInfo {
 };
 
 inline constexpr ResamplerTypeInfo kResamplerTypeInfo[kResamplerTypeCount] = {
-    {2, 64, 31, 2},    {4, 128, 63, 5},  {8, 256, 127, 10}, {16, 512, 255, 38},
-    {8, 256, 127, 19}, {4, 128, 63, 9},  {2, 64, 31, 4},
+    {2, 64, 31, 2},    {4, 128, 63, 5}, {8, 256, 127, 10}, {16, 512, 255, 38},
+    {8, 256, 127, 19}, {4, 128, 63, 9}, {2, 64, 31, 4},
 };
 
-inline bool isValidResamplerType(int32_t type) { return type >= 0 && type < kResamplerTypeCount; }
+inline bool isValidResamplerType(int32_t type) {
+    return type >= 0 && type < kResamplerTypeCount;
+}
 
 } // namespace Mirelo

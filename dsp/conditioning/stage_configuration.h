@@ -39,11 +39,20 @@ void configureOversamplingStage(CResamplerStage<T>& stage, uint32_t oversampling
     oversampledRate = static_cast<int32_t>(oversampling) * hostRate;
     float stageLatency = 0.0f;
     switch (oversampling) {
-    case 1: stage.disable(); break;
-    case 2: stage.configure(kResamplerUp2, minimumPhase, stageLatency, hostRate); break;
-    case 4: stage.configure(kResamplerUp4, minimumPhase, stageLatency, hostRate); break;
-    case 8: stage.configure(kResamplerUp8, minimumPhase, stageLatency, hostRate); break;
-    default: return;
+    case 1:
+        stage.disable();
+        break;
+    case 2:
+        stage.configure(kResamplerUp2, minimumPhase, stageLatency, hostRate);
+        break;
+    case 4:
+        stage.configure(kResamplerUp4, minimumPhase, stageLatency, hostRate);
+        break;
+    case 8:
+        stage.configure(kResamplerUp8, minimumPhase, stageLatency, hostRate);
+        break;
+    default:
+        return;
     }
     latency += stageLatency / static_cast<float>(oversampledRate);
 }
@@ -51,9 +60,10 @@ void configureOversamplingStage(CResamplerStage<T>& stage, uint32_t oversampling
 // Decimation stage: from the oversampled rate down to the processing rate (written), or a
 // mirror of the oversampling stage below 65536 Hz.
 template <typename T>
-void configureDecimationStage(CResamplerStage<T>& stage, const CResamplerStage<T>& oversamplingStage,
-                              int32_t oversampledRate, int32_t hostRate, bool minimumPhase,
-                              int32_t& processingRate, float& latency) {
+void configureDecimationStage(CResamplerStage<T>& stage,
+                              const CResamplerStage<T>& oversamplingStage, int32_t oversampledRate,
+                              int32_t hostRate, bool minimumPhase, int32_t& processingRate,
+                              float& latency) {
     const DecimationChoice choice = decimationFor(oversampledRate);
     if (choice.type < 0) {
         processingRate = hostRate;
@@ -74,12 +84,23 @@ void configureOutputStage(CResamplerStage<T>& stage, int32_t hostRate, int32_t p
     const int32_t q = processingRate > 0 ? hostRate / processingRate : 0;
     float stageLatency = 0.0f;
     switch (q) {
-    case 1: stage.disable(); break;
-    case 2: stage.configure(kResamplerRate2, minimumPhase, stageLatency, hostRate); break;
-    case 4: stage.configure(kResamplerRate4, minimumPhase, stageLatency, hostRate); break;
-    case 8: stage.configure(kResamplerRate8, minimumPhase, stageLatency, hostRate); break;
-    case 16: stage.configure(kResamplerRate16, minimumPhase, stageLatency, hostRate); break;
-    default: return;
+    case 1:
+        stage.disable();
+        break;
+    case 2:
+        stage.configure(kResamplerRate2, minimumPhase, stageLatency, hostRate);
+        break;
+    case 4:
+        stage.configure(kResamplerRate4, minimumPhase, stageLatency, hostRate);
+        break;
+    case 8:
+        stage.configure(kResamplerRate8, minimumPhase, stageLatency, hostRate);
+        break;
+    case 16:
+        stage.configure(kResamplerRate16, minimumPhase, stageLatency, hostRate);
+        break;
+    default:
+        return;
     }
     latency += stageLatency / static_cast<float>(hostRate);
 }

@@ -39,9 +39,8 @@ struct Simd<double> {
     }
     // Non-finite lanes become 0.
     static V finiteOrZero(V a) {
-        return _mm256_and_pd(_mm256_cmp_pd(abs(a), _mm256_set1_pd(1.7976931348623157e308),
-                                           _CMP_LE_OQ),
-                             a);
+        return _mm256_and_pd(
+            _mm256_cmp_pd(abs(a), _mm256_set1_pd(1.7976931348623157e308), _CMP_LE_OQ), a);
     }
     static double sum(V a) {
         __m128d lo = _mm256_castpd256_pd128(a), hi = _mm256_extractf128_pd(a, 1);
@@ -103,9 +102,8 @@ struct Simd<float> {
         return _mm256_and_ps(_mm256_cmp_ps(a, b, _CMP_GE_OQ), value);
     }
     static V finiteOrZero(V a) {
-        return _mm256_and_ps(_mm256_cmp_ps(abs(a), _mm256_set1_ps(3.4028234663852886e38f),
-                                           _CMP_LE_OQ),
-                             a);
+        return _mm256_and_ps(
+            _mm256_cmp_ps(abs(a), _mm256_set1_ps(3.4028234663852886e38f), _CMP_LE_OQ), a);
     }
     static float sum(V a) {
         __m128 lo = _mm256_castps256_ps128(a), hi = _mm256_extractf128_ps(a, 1);

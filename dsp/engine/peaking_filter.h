@@ -23,8 +23,7 @@ struct CPeakingFilter {
         const T one = 1;
         const T a = std::pow(static_cast<T>(10), gainDb * static_cast<T>(0.05));
         const T twoPi = static_cast<T>(6.283185307179586);
-        const T wa = std::fmin(twoPi * frequency,
-                               static_cast<T>(3.015928947446201) * sampleRate);
+        const T wa = std::fmin(twoPi * frequency, static_cast<T>(3.015928947446201) * sampleRate);
         const T x = wa * static_cast<T>(0.5) / sampleRate;
         const T t = x / std::tan(x);
         const T kq = t * quality;

@@ -5,6 +5,7 @@
 #include "dsp/harmony/period_decision.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Mirelo {
 

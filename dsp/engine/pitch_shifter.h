@@ -6,6 +6,7 @@
 // One template serves the polyphonic engine ("Vizav Eruzov") and the monophonic engine (with
 // pitch detection, the base of the harmonizer). The per-bin data is double under the otfft
 // back end (the AVX2 build's FFT is double only) and of the sample type under the packed one.
+#include "dsp/conditioning/polyphase_resampler.h"
 #include "dsp/core/build_config.h"
 #include "dsp/core/linear_ramp.h"
 #include "dsp/engine/engine_array.h"
@@ -51,8 +52,8 @@ public:
     static constexpr T kMinRatio = static_cast<T>(0.0625);
     static constexpr T kMaxRatio = static_cast<T>(16);
 
-    CPitchShifter(T baseFrequency = 600, T filterQuality = static_cast<T>(0.1),
-                  T filterGainDb = 25, double fluxFraction = 0.5, T synthesisGain = 1);
+    CPitchShifter(T baseFrequency = 600, T filterQuality = static_cast<T>(0.1), T filterGainDb = 25,
+                  double fluxFraction = 0.5, T synthesisGain = 1);
     virtual ~CPitchShifter();
     CPitchShifter(const CPitchShifter&) = delete;
     CPitchShifter& operator=(const CPitchShifter&) = delete;
@@ -153,10 +154,10 @@ public:
     T attackThreshold = static_cast<T>(1.25);
     T attackRatio = 0;
     T smoothedLevel = 0;
-    EngineArray<int32_t> peakBins;     // block buffer
-    EngineArray<int32_t> regionBegins; // block buffer
-    EngineArray<int32_t> lagCandidates; // block buffer, monophonic
-    EngineArray<int32_t> lagTable;      // monophonic
+    EngineArray<int32_t> peakBins;       // block buffer
+    EngineArray<int32_t> regionBegins;   // block buffer
+    EngineArray<int32_t> lagCandidates;  // block buffer, monophonic
+    EngineArray<int32_t> lagTable;       // monophonic
     EngineArray<int32_t> aboveThreshold; // block buffer
     EngineArray<T> ring;
     EngineArray<T> accumulator;
@@ -171,7 +172,8 @@ public:
     EngineArray<T> piRamp;
     EngineArray<T> piRampReversed;
     CLinearRamp<T, 1> mix;
-    // polyphaseResampler: its slot comes with the conditioning area's resampler.
+    // Prepared for 4:2 at construction and kept with the engine; no operation uses it.
+    CPolyphaseResampler<T> polyphaseResampler{4, 2};
     CLinearResampler<T> frameResampler;
     CPeakingFilter<T> cutFilter;
     CPeakingFilter<T> boostFilter;
@@ -182,18 +184,21 @@ public:
     double effectiveRatio = 1.0;
     Spectral strongestMagnitude = 0;
     Spectral dcValue = 0;
-    EngineArray<Spectral> magnitude;         // block buffer
-    EngineArray<Spectral> phase;             // block buffer
+    EngineArray<Spectral> magnitude; // block buffer
+    EngineArray<Spectral> phase;     // block buffer
     EngineArray<Spectral> previousMagnitude;
     EngineArray<Spectral> previousPhase;
     EngineArray<Spectral> synthesisPhase;
-    EngineArray<Spectral> targetPhase;       // block buffer
+    EngineArray<Spectral> targetPhase; // block buffer
     EngineArray<Spectral> phaseAdvance;
     bool settled = true;
     int32_t tailLength = 0;
     int32_t silentCount = 0;
     // Samples of the accumulator that still hold output, also after the ratio shortened it.
     int32_t accumulatorPending = 0;
+    // Held peak of the wet signal for the filters' blow-up guard, and its decay per sample.
+    T guardPeak = 0;
+    T guardDecay = 0;
 
 private:
     void processSpan(T* block, int32_t count);
@@ -208,12 +213,12 @@ private:
 
 } // namespace Mirelo
 
+#include "dsp/engine/pitch_detection.h"
+#include "dsp/engine/pitch_shifter_analysis.h"
+#include "dsp/engine/pitch_shifter_process.h"
+#include "dsp/engine/pitch_shifter_resynthesis.h"
 #include "dsp/engine/pitch_shifter_setup.h"
 #include "dsp/engine/pitch_shifter_windows.h"
-#include "dsp/engine/pitch_shifter_analysis.h"
-#include "dsp/engine/pitch_shifter_resynthesis.h"
-#include "dsp/engine/pitch_shifter_process.h"
-#include "dsp/engine/pitch_detection.h"
 
 namespace Mirelo {
 extern template class CPitchShifter<float, kDetectPitchPolyphonic>;

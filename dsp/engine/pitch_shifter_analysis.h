@@ -47,7 +47,8 @@ void CPitchShifter<T, D, C>::analyzeSpectrum() {
         const int32_t t = std::min(taperLength, h);
         if (t >= 2) {
             const T inverse = static_cast<T>(1) / static_cast<T>(t);
-            for (int32_t c = 1; c < t; ++c) mag[h - c] *= static_cast<S>(static_cast<T>(c) * inverse);
+            for (int32_t c = 1; c < t; ++c)
+                mag[h - c] *= static_cast<S>(static_cast<T>(c) * inverse);
         }
     }
 
@@ -86,8 +87,8 @@ void CPitchShifter<T, D, C>::findPeaks() {
     strongestBin = bin;
 
     const S threshold = static_cast<S>(static_cast<T>(0.01)) * strongest;
-    peakCount = pickSpectralPeaks(peakBins.data, regionBegins.data, mag, half,
-                                  aboveThreshold.data, threshold);
+    peakCount = pickSpectralPeaks(peakBins.data, regionBegins.data, mag, half, aboveThreshold.data,
+                                  threshold);
     regionBegins[peakCount] = half;
     regionBegins[0] = 1;
     if constexpr (kMonophonic) {

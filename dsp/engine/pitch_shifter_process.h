@@ -84,7 +84,8 @@ void CPitchShifter<T, D, C>::processSpan(T* block, int32_t count) {
         }
         mixChunk(block + p, dry + p, c);
 
-        const int32_t used = std::min(std::max(accumulatorLength, accumulatorPending), accumulator.count);
+        const int32_t used =
+            std::min(std::max(accumulatorLength, accumulatorPending), accumulator.count);
         std::memmove(acc, acc + c, sizeof(T) * (used - c));
         std::memset(static_cast<void*>(acc + (used - c)), 0, sizeof(T) * c);
         accumulatorPending = std::max(accumulatorLength, used - c);
@@ -242,9 +243,13 @@ void CPitchShifter<T, D, C>::mixChunk(T* out, T* dry, int32_t count) {
 
 template <typename T, DetectPitchType D, ConvType C>
 void CPitchShifter<T, D, C>::filterAndDry(T* block, int32_t count) {
-    T peak = 0;
+    // The blow-up guard compares the filter states with the recent peak of the wet signal.
+    // The peak is held and decays over about 50 ms rather than being this block's alone: in
+    // small blocks near a zero crossing the healthy states would otherwise trip it.
+    T peak = guardPeak;
     for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(block[i]));
     const T guard = 2 * peak;
+    guardPeak = peak * std::exp(-static_cast<T>(count) * guardDecay);
     T* wet = wetBuffer.data;
     bool blown = false;
     for (int32_t i = 0; i < count; ++i) {
@@ -257,6 +262,7 @@ void CPitchShifter<T, D, C>::filterAndDry(T* block, int32_t count) {
     if (blown) {
         cutFilter.reset();
         boostFilter.reset();
+        guardPeak = 0;
     } else {
         std::memcpy(block, wet, sizeof(T) * count);
     }

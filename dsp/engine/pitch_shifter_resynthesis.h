@@ -59,6 +59,20 @@ void CPitchShifter<T, D, C>::resynthesize() {
         // Start over from the analysis phases; the spectrum stays as analysed.
         std::memcpy(syn, ph, sizeof(S) * h);
         std::fill(syn + h, syn + half, S(0));
+        if constexpr (kMonophonic) {
+            // The monophonic analysis left the power spectrum there and the detector then used
+            // it; a frame that is not replaced by the input gets its analysed spectrum back.
+            if (!(flags & kShifterTransient)) {
+                S* s = spectralData();
+                for (int32_t k = 0; k < h; ++k) {
+                    s[2 * k] = mag[k] * std::cos(syn[k]);
+                    s[2 * k + 1] = mag[k] * std::sin(syn[k]);
+                }
+                s[0] = dcValue;
+                s[1] = 0;
+                if constexpr (!kPacked) s[2 * half] = s[2 * half + 1] = 0;
+            }
+        }
     } else {
         if constexpr (!kMonophonic) tgt[0] = 0;
         const int32_t* peaks = peakBins.data;

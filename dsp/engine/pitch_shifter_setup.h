@@ -39,6 +39,7 @@ void CPitchShifter<T, D, C>::setSampleRate(T rate) {
     cutFilter.setRampLength(rampLength);
     boostFilter.setRampLength(rampLength);
     mix.setLength(0, rampLength);
+    guardDecay = r > 0 ? static_cast<T>(1.0 / (0.05 * r)) : T(0);
     holdLength = static_cast<int32_t>(std::trunc(r > 0 ? r * (1.0 / 48000.0) + 0.5 : 0.0)) * 2560;
     setupSizes();
 }
@@ -111,13 +112,17 @@ void CPitchShifter<T, D, C>::allocateFrameBuffers() {
     // Block buffers follow the new sizes; those that exist are rebuilt, the others only take
     // their counts for the next activation.
     const int32_t maxBlock = dryBuffer.count;
-    auto follow = [](auto& array, int32_t count) {
-        if (array.exists())
+    // Activated (the dry line exists, also when the host activated before giving a rate):
+    // every block buffer is made at its new size.
+    const bool activated = dryBuffer.exists();
+    auto follow = [activated](auto& array, int32_t count) {
+        if (array.exists() || activated)
             array.reallocate(count);
         else
             array.count = count;
     };
     follow(aboveThreshold, n / 2);
+    if (aboveThreshold.exists() && aboveThreshold.count > 0) aboveThreshold[0] = 0;
     follow(peakBins, n / 4 + kPeakListSlack);
     follow(regionBegins, n / 4 + 1 + kPeakListSlack);
     follow(magnitude, n / 2);
@@ -145,14 +150,19 @@ void CPitchShifter<T, D, C>::setupTransforms() {
         detectorHalf = detectorSize / 2;
         detectorQuarter = detectorSize / 4;
         if (n > 0) {
-            detectorRate = sampleRate * static_cast<T>(detectorSize / decimation) / static_cast<T>(n);
+            detectorRate =
+                sampleRate * static_cast<T>(detectorSize / decimation) / static_cast<T>(n);
             minLag = static_cast<int32_t>(std::ceil(detectorRate * static_cast<T>(1.0 / 3000.0)));
-            maxPitchBin = static_cast<int32_t>(std::ceil(static_cast<T>(1500) * static_cast<T>(n) / sampleRate));
-            minPitchBin = static_cast<int32_t>(std::ceil(static_cast<T>(100) * static_cast<T>(n) / sampleRate));
+            maxPitchBin = static_cast<int32_t>(
+                std::ceil(static_cast<T>(1500) * static_cast<T>(n) / sampleRate));
+            minPitchBin = static_cast<int32_t>(
+                std::ceil(static_cast<T>(100) * static_cast<T>(n) / sampleRate));
         }
         detectorOffset = n - detectorSize;
-        maxLag = static_cast<int32_t>(std::floor(static_cast<T>(0.95) * static_cast<T>(detectorSize) / 4));
-        for (int32_t k = 1; k < detectorHalf && k < lagTable.count; ++k) lagTable[k] = detectorSize / k;
+        maxLag = static_cast<int32_t>(
+            std::floor(static_cast<T>(0.95) * static_cast<T>(detectorSize) / 4));
+        for (int32_t k = 1; k < detectorHalf && k < lagTable.count; ++k)
+            lagTable[k] = detectorSize / k;
     }
     std::free(spectrum);
     spectrum = nullptr;
@@ -212,9 +222,9 @@ void CPitchShifter<T, D, C>::release() {
 template <typename T, DetectPitchType D, ConvType C>
 bool CPitchShifter<T, D, C>::isReady() const {
     return fftSize > 0 && ring.exists() && accumulator.exists() && frame.exists() &&
-           wetBuffer.exists() && dryBuffer.exists() && dryBuffer.count > 0 &&
-           magnitude.exists() && phase.exists() && targetPhase.exists() && peakBins.exists() &&
-           regionBegins.exists() && aboveThreshold.exists() && (kPacked || spectrum != nullptr) &&
+           wetBuffer.exists() && dryBuffer.exists() && dryBuffer.count > 0 && magnitude.exists() &&
+           phase.exists() && targetPhase.exists() && peakBins.exists() && regionBegins.exists() &&
+           aboveThreshold.exists() && (kPacked || spectrum != nullptr) &&
            static_cast<int64_t>(fft.size()) == fftSize;
 }
 
@@ -264,7 +274,8 @@ void CPitchShifter<T, D, C>::updateWindowLength() {
     }
 
     // The frame is resampled by a whole number of samples, so the ratio really applied is L / q.
-    const int32_t q = std::max<int32_t>(1, static_cast<int32_t>(std::lround(static_cast<T>(length) / r)));
+    const int32_t q =
+        std::max<int32_t>(1, static_cast<int32_t>(std::lround(static_cast<T>(length) / r)));
     const T eff = static_cast<T>(length) / static_cast<T>(q);
     effectiveRatio = static_cast<double>(eff);
     synthesisLength = q;
@@ -307,6 +318,7 @@ void CPitchShifter<T, D, C>::reset() {
     synthesisPhase.zero();
     cutFilter.reset();
     boostFilter.reset();
+    guardPeak = 0;
     if (mix.isActive()) mix.finish(0);
     outputOffset = hopSize;
     ring.zero();

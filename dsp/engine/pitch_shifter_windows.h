@@ -15,7 +15,8 @@ void CPitchShifter<T, D, C>::fillCosineWindow(T* w, int32_t n) {
     const auto half = V::set1(static_cast<T>(0.5));
     const auto minusHalf = V::set1(static_cast<T>(-0.5));
     int32_t i = 0;
-    for (; i + kW <= n; i += kW) V::storeu(w + i, V::fmadd(minusHalf, V::cos(V::loadu(w + i)), half));
+    for (; i + kW <= n; i += kW)
+        V::storeu(w + i, V::fmadd(minusHalf, V::cos(V::loadu(w + i)), half));
     for (; i < n; ++i) w[i] = static_cast<T>(0.5) - static_cast<T>(0.5) * std::cos(w[i]);
 }
 

@@ -49,17 +49,57 @@ inline void packPeaks(int peaks, int minima, int32_t i, int32_t* peakBins, int32
     const __m256i isMinimum =
         _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(minima), bits), bits);
     __m256i last = _mm256_and_si256(isMinimum, index);
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 4, 5)));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3)));
+    last = _mm256_max_epi32(
+        last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)));
+    last = _mm256_max_epi32(
+        last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 1, 0, 1, 2, 3, 4, 5)));
+    last = _mm256_max_epi32(
+        last, _mm256_permutevar8x32_epi32(last, _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3)));
     last = _mm256_max_epi32(last, _mm256_set1_epi32(lastMinimum));
-    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeftPack.lanes[peaks]));
+    const __m256i order =
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeftPack.lanes[peaks]));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(peakBins + count),
                         _mm256_permutevar8x32_epi32(index, order));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(regionBegins + count),
                         _mm256_permutevar8x32_epi32(last, order));
     count += __builtin_popcount(unsigned(peaks));
     lastMinimum = _mm256_extract_epi32(last, 7);
+}
+#else
+// Byte shuffles that move the lanes selected by a 4-bit mask to the front, in order.
+struct LeftPackTable {
+    alignas(16) uint8_t bytes[16][16];
+    constexpr LeftPackTable() : bytes() {
+        for (int mask = 0; mask < 16; ++mask) {
+            int n = 0;
+            for (int j = 0; j < 4; ++j)
+                if (mask & (1 << j)) {
+                    for (int b = 0; b < 4; ++b) bytes[mask][4 * n + b] = uint8_t(4 * j + b);
+                    ++n;
+                }
+            for (; n < 4; ++n)
+                for (int b = 0; b < 4; ++b) bytes[mask][4 * n + b] = uint8_t(b);
+        }
+    }
+};
+inline constexpr LeftPackTable kLeftPack{};
+
+// Four bins at once without branches, as the eight-lane form.
+inline void packPeaks(int peaks, int minima, int32_t i, int32_t* peakBins, int32_t* regionBegins,
+                      int32_t& count, int32_t& lastMinimum) {
+    const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i index = _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i isMinimum = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(minima), bits), bits);
+    __m128i last = _mm_and_si128(isMinimum, index);
+    last = _mm_max_epi32(last, _mm_slli_si128(last, 4));
+    last = _mm_max_epi32(last, _mm_slli_si128(last, 8));
+    last = _mm_max_epi32(last, _mm_set1_epi32(lastMinimum));
+    const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kLeftPack.bytes[peaks]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(peakBins + count), _mm_shuffle_epi8(index, order));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(regionBegins + count),
+                     _mm_shuffle_epi8(last, order));
+    count += __builtin_popcount(unsigned(peaks));
+    lastMinimum = _mm_extract_epi32(last, 3);
 }
 #endif
 
@@ -79,12 +119,16 @@ int32_t pickSpectralPeaks(int32_t* peakBins, int32_t* regionBegins, const S* m, 
     int32_t count = 0;
     int32_t lastMinimum = 1;
     int32_t i = 1;
-#if defined(__AVX2__)
     using V = Simd<S>;
     constexpr int32_t kW = V::kWidth;
-    for (; i + 8 < n; i += 8) {
+#if defined(__AVX2__)
+    constexpr int32_t kGroup = 8;
+#else
+    constexpr int32_t kGroup = 4;
+#endif
+    for (; i + kGroup < n; i += kGroup) {
         int peaks = 0, minima = 0;
-        for (int32_t g = 0; g < 8; g += kW) {
+        for (int32_t g = 0; g < kGroup; g += kW) {
             const auto v = V::loadu(m + i + g), left = V::loadu(m + i + g - 1),
                        right = V::loadu(m + i + g + 1);
             peaks |= (V::gtMask(v, left) & V::gtMask(v, right)) << g;
@@ -92,11 +136,10 @@ int32_t pickSpectralPeaks(int32_t* peakBins, int32_t* regionBegins, const S* m, 
         }
         detail::packPeaks(peaks, minima, i, peakBins, regionBegins, count, lastMinimum);
     }
-#endif
     for (; i < n - 1; ++i) {
         const S v = m[i], left = m[i - 1], right = m[i + 1];
-        detail::peakEvent(v > left && v > right, v <= left && v <= right, i, peakBins,
-                          regionBegins, count, lastMinimum);
+        detail::peakEvent(v > left && v > right, v <= left && v <= right, i, peakBins, regionBegins,
+                          count, lastMinimum);
     }
     detail::peakEvent(m[n - 1] > m[n - 2], false, n - 1, peakBins, regionBegins, count,
                       lastMinimum);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 namespace Mirelo::detail {
 
@@ -41,13 +42,47 @@ using KernelOps = std::conditional_t<kPortable, ScalarOps<T>, typename VectorOps
 // the first pass and a few groups in the split step).
 constexpr std::size_t kMinVectorPoints = 16;
 
-// e^(-2 pi i k / len), rounded once from long double.
-inline void rootOfUnity(std::size_t k, std::size_t len, long double& re, long double& im) {
-    const long double pi = 3.141592653589793238462643383279502884L;
-    const long double angle = -2.0L * pi * (long double)k / (long double)len;
-    re = std::cos(angle);
-    im = std::sin(angle);
-}
+// The n-th roots of unity e^(-2 pi i k / n), from cosines and sines of the first octant taken once
+// in long double (planning a large size with a long double sine per twiddle takes too long).
+class RootsOfUnity {
+public:
+    explicit RootsOfUnity(std::size_t n)
+        : n_(n), eighth_(n / 8), cos_(eighth_ + 1), sin_(eighth_ + 1) {
+        const long double pi = 3.141592653589793238462643383279502884L;
+        for (std::size_t j = 0; j <= eighth_; ++j) {
+            const long double angle = 2.0L * pi * (long double)j / (long double)n;
+            cos_[j] = std::cos(angle);
+            sin_[j] = std::sin(angle);
+        }
+    }
+
+    // e^(-2 pi i k / len) for len dividing n.
+    void get(std::size_t k, std::size_t len, long double& re, long double& im) const {
+        // n is a power of two: masks instead of divisions.
+        k = (k * (n_ / len)) & (n_ - 1);
+        const std::size_t quarter = n_ / 4, quadrant = k / quarter, r = k & (quarter - 1);
+        // cos and sin of 2 pi r / n for r in the first quadrant.
+        long double c, s;
+        if (r <= eighth_) {
+            c = cos_[r];
+            s = sin_[r];
+        } else {
+            c = sin_[quarter - r];
+            s = cos_[quarter - r];
+        }
+        for (std::size_t i = 0; i < quadrant; ++i) {
+            const long double t = c;
+            c = -s;
+            s = t;
+        }
+        re = c;
+        im = -s;
+    }
+
+private:
+    std::size_t n_, eighth_;
+    std::vector<long double> cos_, sin_;
+};
 
 template <typename T, bool kPortable>
 void RealFftCore<T, kPortable>::clear() noexcept {
@@ -65,8 +100,7 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
     const bool vector = Vec::kWidth == 1 || m >= kMinVectorPoints;
     const std::size_t w = vector ? std::size_t(Vec::kWidth) : 1;
 
-    // Passes: radix 8 while it divides, then one radix 4 or 2 pass. The last pass (span 1, no
-    // twiddles) runs fused with the split step.
+    // Passes: radix 8 while it divides, then one radix 4 or 2 pass.
     std::size_t count = 0;
     int stages = 0;
     for (std::size_t len = m, stride = 1; len > 1; ++stages) {
@@ -76,18 +110,18 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
         st.stride = std::uint32_t(stride);
         st.spread = st.radix > 2 && stride < w ? 1 : 0;
         st.twiddles = count;
-        const std::size_t perP = st.spread ? 2 * w * (st.radix - 1) : 2 * (st.radix - 1);
-        if (st.span > 1) count += perP * std::size_t(st.span);
+        if (st.span > 1) count += 2 * (st.radix - 1) * std::size_t(st.span);
         len /= st.radix;
         stride *= st.radix;
     }
-    // Split step tables for k = 1 .. m-1 (the fused passes pair bins from both halves).
-    const std::size_t groups = (m - 1 + w - 1) / w;
+    // Split step table for k = 1 .. m-1 (the fused passes pair bins from both halves), padded so
+    // that a full vector load at its end stays inside.
     const std::size_t split = count;
-    count += 8 * w * groups;
-    table_.resize(count + 4 * w);
+    count += 2 * (m - 1);
+    table_.resize(count + 2 * w);
 
     T* table = table_.data();
+    const RootsOfUnity roots(n);
     long double re, im;
     for (int i = 0; i < stages; ++i) {
         const FftStage& st = stages_[i];
@@ -96,28 +130,21 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
         T* t = table + st.twiddles;
         for (std::size_t p = 0; p < st.span; ++p) {
             for (std::size_t r = 1; r < radix; ++r) {
-                rootOfUnity(r * p, len, re, im);
-                if (st.spread) {
-                    // Group of w values of p: per twiddle r, w duplicated reals then imaginaries.
-                    T* g = t + 4 * w * (radix - 1) * (p / w) + 4 * w * (r - 1) + 2 * (p % w);
-                    g[0] = g[1] = T(re);
-                    g[2 * w] = g[2 * w + 1] = T(im);
-                } else {
-                    t[2 * (radix - 1) * p + 2 * (r - 1)] = T(re);
-                    t[2 * (radix - 1) * p + 2 * (r - 1) + 1] = T(im);
-                }
+                roots.get(r * p, len, re, im);
+                // Per p the radix - 1 twiddles; in a spread pass per group of w values of p,
+                // twiddle by twiddle.
+                T* g = st.spread ? t + 2 * (radix - 1) * w * (p / w) + 2 * w * (r - 1) + 2 * (p % w)
+                                 : t + 2 * (radix - 1) * p + 2 * (r - 1);
+                g[0] = T(re);
+                g[1] = T(im);
             }
         }
     }
-    // Split step: -i W^k / 2 for the forward, i conj(W^k) for the inverse transform.
+    // Split step: -i W^k / 2.
     for (std::size_t k = 1; k < m; ++k) {
-        rootOfUnity(k, n, re, im);
-        T* g = table + split + 4 * w * ((k - 1) / w) + 2 * ((k - 1) % w);
-        g[0] = g[1] = T(0.5L * im);
-        g[2 * w] = g[2 * w + 1] = T(-0.5L * re);
-        g += 4 * w * groups;
-        g[0] = g[1] = T(im);
-        g[2 * w] = g[2 * w + 1] = T(re);
+        roots.get(k, n, re, im);
+        table[split + 2 * (k - 1)] = T(0.5L * im);
+        table[split + 2 * (k - 1) + 1] = T(-0.5L * re);
     }
     n_ = n;
     width_ = int(w);
@@ -126,31 +153,46 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
 }
 
 // Runs one transform with the kernels O; the four entry points differ only in buffers and layout.
-// Forward: passes 0 .. count-2, then the last pass fused with the split step. Inverse: the split
-// step fused with the transposed last pass, then the transposed passes count-2 .. 0.
+// Forward: the plain passes, then the split step fused with the last pass when that is radix 2 or
+// 4. Inverse: the split step (fused likewise), then the transposed passes backwards.
 template <class O>
 struct Transform {
     using T = typename O::Sample;
     using Forward = FftPasses<O, false>;
     using Backward = FftPasses<O, true>;
 
+    // The passes that run on their own, and the one (or none: radix 1) the split step takes.
+    static int plainPasses(const FftStage* stages, int count, std::size_t m, FftStage& fused) {
+        if (stages[count - 1].radix <= 4) {
+            fused = stages[count - 1];
+            return count - 1;
+        }
+        fused.radix = 1;
+        fused.stride = std::uint32_t(m);
+        return count;
+    }
+
     static void forwardFull(const FftStage* stages, int count, const T* table, std::size_t split,
                             std::size_t m, const T* frame, T* spectrum) {
+        FftStage fused;
+        const int passes = plainPasses(stages, count, m, fused);
         // The two halves of the spectrum serve as ping-pong buffers.
         const T* x = frame;
-        for (int i = 0; i + 1 < count; ++i) {
+        for (int i = 0; i < passes; ++i) {
             T* y = i % 2 == 0 ? spectrum : spectrum + 2 * m;
             Forward::run(stages[i], table, x, y);
             x = y;
         }
-        FftSplit<O>::template forward<false>(stages[count - 1], m, table + split, x, spectrum);
+        FftSplit<O>::template forward<false>(fused, m, table + split, x, spectrum);
     }
 
     static void inverseFull(const FftStage* stages, int count, const T* table, std::size_t split,
                             std::size_t m, T* spectrum, T* frame) {
-        T* x = count == 1 ? frame : spectrum;
-        FftSplit<O>::template inverse<false>(stages[count - 1], m, table + split, spectrum, x);
-        for (int i = count - 2; i >= 0; --i) {
+        FftStage fused;
+        const int passes = plainPasses(stages, count, m, fused);
+        T* x = passes == 0 ? frame : spectrum;
+        FftSplit<O>::template inverse<false>(fused, m, table + split, spectrum, x);
+        for (int i = passes - 1; i >= 0; --i) {
             T* y = i == 0 ? frame : x == spectrum ? spectrum + 2 * m : spectrum;
             Backward::runTransposed(stages[i], table, x, y);
             x = y;
@@ -159,21 +201,25 @@ struct Transform {
 
     static void forwardPacked(const FftStage* stages, int count, const T* table, std::size_t split,
                               std::size_t m, T* a, T* work) {
+        FftStage fused;
+        const int passes = plainPasses(stages, count, m, fused);
         T* x = a;
-        for (int i = 0; i + 1 < count; ++i) {
+        for (int i = 0; i < passes; ++i) {
             T* y = x == a ? work : a;
             Forward::run(stages[i], table, x, y);
             x = y;
         }
-        FftSplit<O>::template forward<true>(stages[count - 1], m, table + split, x, a);
+        FftSplit<O>::template forward<true>(fused, m, table + split, x, a);
     }
 
     static void inversePacked(const FftStage* stages, int count, const T* table, std::size_t split,
                               std::size_t m, T* a, T* work) {
+        FftStage fused;
+        const int passes = plainPasses(stages, count, m, fused);
         // Start in the buffer that makes the last transposed pass land in a.
-        T* x = (count - 1) % 2 == 0 ? a : work;
-        FftSplit<O>::template inverse<true>(stages[count - 1], m, table + split, a, x);
-        for (int i = count - 2; i >= 0; --i) {
+        T* x = passes % 2 == 0 ? a : work;
+        FftSplit<O>::template inverse<true>(fused, m, table + split, a, x);
+        for (int i = passes - 1; i >= 0; --i) {
             T* y = x == a ? work : a;
             Backward::runTransposed(stages[i], table, x, y);
             x = y;

@@ -3,7 +3,8 @@
 //
 // Complex FFT: Stockham auto-sort, decimation in frequency. A pass with sub-transform length
 // L = R * span (radix R of 2, 4 or 8) and stride s maps x[q + s (p + r span)] to y[q + s (R p + r)]
-// with the twiddles w^(r p), w = e^(-+2 pi i / L); no bit reversal is needed.
+// with the twiddles w^(r p), w = e^(-2 pi i / L); no bit reversal is needed. The inverse runs the
+// same passes transposed and backwards with conjugate twiddles.
 //
 // Split step between the complex transform Z of z[j] = x[2j] + i x[2j+1] (m = n/2 points) and the
 // real spectrum X: with E = (Z[k] + conj Z[m-k]) / 2, O = -i (Z[k] - conj Z[m-k]) / 2 and
@@ -71,7 +72,7 @@ struct FftPasses {
             butterfly8(v);
         else if constexpr (R == 4)
             butterfly4(v[0], v[1], v[2], v[3], v[0], v[1], v[2], v[3]);
-        else {
+        else if constexpr (R == 2) {
             const V a = v[0];
             v[0] = O::add(a, v[1]);
             v[1] = O::sub(a, v[1]);
@@ -116,11 +117,11 @@ struct FftPasses {
             const std::size_t jump = 2 * span;
             for (std::size_t p = 0; p < span; p += 2) {
                 const T* xp = x + 2 * p;
-                const T* t = tw + 4 * W * (R - 1) * (p / 2);
+                const T* t = tw + 2 * (R - 1) * p;
                 V v[R];
                 for (int r = 0; r < R; ++r) v[r] = O::load(xp + r * jump);
                 butterfly<R>(v);
-                for (int r = 1; r < R; ++r) v[r] = twiddle(v[r], O::spread(t + 4 * W * (r - 1)));
+                for (int r = 1; r < R; ++r) v[r] = twiddle(v[r], O::spread(t + 2 * W * (r - 1)));
                 T* yp = y + 2 * R * p;
                 for (int r = 0; r < R; r += 2) {
                     O::store(yp + 2 * r, O::lowLanes(v[r], v[r + 1]));
@@ -169,14 +170,14 @@ struct FftPasses {
             const std::size_t jump = 2 * span;
             for (std::size_t p = 0; p < span; p += 2) {
                 const T* xp = x + 2 * R * p;
-                const T* t = tw + 4 * W * (R - 1) * (p / 2);
+                const T* t = tw + 2 * (R - 1) * p;
                 V v[R];
                 for (int r = 0; r < R; r += 2) {
                     const V a = O::load(xp + 2 * r), b = O::load(xp + 2 * R + 2 * r);
                     v[r] = O::lowLanes(a, b);
                     v[r + 1] = O::highLanes(a, b);
                 }
-                for (int r = 1; r < R; ++r) v[r] = twiddle(v[r], O::spread(t + 4 * W * (r - 1)));
+                for (int r = 1; r < R; ++r) v[r] = twiddle(v[r], O::spread(t + 2 * W * (r - 1)));
                 butterfly<R>(v);
                 for (int r = 0; r < R; ++r) O::store(y + 2 * p + r * jump, v[r]);
             }
@@ -233,24 +234,26 @@ struct FftPasses {
 };
 
 // The split step for m complex points, fused with the last pass of the forward transform (and
-// the first of the inverse): that pass has span 1 and stride s = m / R, so its butterfly groups
-// q and s - q hold exactly the bins k and m - k that the split step pairs. The table holds, per
-// group of W values of k = 1 .. m-1 in the spread layout, first -i W^k / 2 (forward), then
-// i conj(W^k) (inverse), so that the halving and the quarter turns cost nothing.
+// the first of the inverse) when that is a radix 2 or 4 pass: it has span 1 and stride s = m / R,
+// so its butterfly groups q and s - q hold exactly the bins k and m - k that the split step pairs.
+// (Fused radix 8 passes hold too many vectors at once; after one of those the split step runs on
+// its own, as a "pass" of radix 1 and stride m.) The table holds -i W^k / 2 for k = 1 .. m-1, so
+// that the halving and the quarter turns cost nothing; the inverse multiplies by twice its
+// conjugate, i conj(W^k).
 template <class O>
 struct FftSplit {
     using T = typename O::Sample;
     using S = ScalarOps<T>;
     static constexpr std::size_t W = O::kWidth;
 
-    static std::size_t groups(std::size_t m) { return (m - 1 + W - 1) / W; }
-    static const T* inverseTable(std::size_t m, const T* tw) { return tw + 4 * W * groups(m); }
-    static typename O::Tw vectorTwiddle(const T* tw, std::size_t k) {
-        return O::spread(tw + 4 * W * ((k - 1) / W));
+    // The forward twiddles of bins k .. k+w-1, and the inverse ones: 2 conj of the forward.
+    template <class P>
+    static typename P::Tw forwardTwiddle(const T* tw, std::size_t k) {
+        return P::spread(tw + 2 * (k - 1));
     }
-    static typename S::Tw scalarTwiddle(const T* tw, std::size_t k) {
-        const T* g = tw + 4 * W * ((k - 1) / W) + 2 * ((k - 1) % W);
-        return {g[0], g[2 * W]};
+    template <class P>
+    static typename P::Tw inverseTwiddle(const T* tw, std::size_t k) {
+        return P::scale(P::spread(tw + 2 * (k - 1)), T(2));
     }
 
     // Bins k .. k+w-1 from a = Z[k ..] and r = Z[m-k ..] (lane by lane), with P = O (a group of
@@ -293,14 +296,16 @@ struct FftSplit {
             e = P::madd(r, P::pair(T(1), T(-1)), a);
             d = P::madd(r, P::pair(T(-1), T(1)), a);
         }
-        const V u = P::mul(d, tw);
+        const V u = P::mulConj(d, tw);
         zk = P::add(e, u);
         zmk = P::conj(P::sub(e, u));
     }
 
-    // Butterfly groups that the vector loop leaves: 0 and the middle ones around s/2.
+    // Butterfly groups that the vector loop leaves: 0, and 1 when s = 2 with two lanes (fewer
+    // than W middle groups in general). The loop takes the self-paired group s/2 with its
+    // neighbour, computing that one twice.
     struct Leftover {
-        static constexpr int kMax = 2 * int(W) + 2;
+        static constexpr int kMax = 2 * int(W);
         std::size_t first = 0, last = 0; // middle groups first .. last (empty when first > last)
         std::size_t index(std::size_t g) const { return g == 0 ? 0 : 1 + (g - first); }
         int count() const { return 1 + (first <= last ? int(last - first + 1) : 0); }
@@ -330,8 +335,8 @@ struct FftSplit {
             FftPasses<O, false>::template butterfly<R>(b);
             for (int j = 0; j < R; ++j) {
                 const std::size_t k = q + s * j;
-                forwardPair<O, Packed>(m, k, a[j], O::reverse(b[R - 1 - j]), vectorTwiddle(tw, k),
-                                       out);
+                forwardPair<O, Packed>(m, k, a[j], O::reverse(b[R - 1 - j]),
+                                       forwardTwiddle<O>(tw, k), out);
             }
         }
         const Leftover left = leftover(s, q);
@@ -365,7 +370,7 @@ struct FftSplit {
                 } else if (2 * k < m) {
                     const std::size_t mk = m - k;
                     const SV zmk = z[left.index(mk % s)][mk / s];
-                    forwardPair<S, Packed>(m, k, zk, zmk, scalarTwiddle(tw, k), out);
+                    forwardPair<S, Packed>(m, k, zk, zmk, forwardTwiddle<S>(tw, k), out);
                 }
             }
         }
@@ -375,7 +380,6 @@ struct FftSplit {
     static void inverseFused(std::size_t s, std::size_t m, const T* tw, const T* in, T* z) {
         using V = typename O::V;
         using SV = typename S::V;
-        const T* itw = inverseTable(m, tw);
         std::size_t q = 1;
         for (; 2 * q + W - 1 <= s; q += W) {
             const std::size_t qm = s - q - (W - 1);
@@ -385,7 +389,7 @@ struct FftSplit {
                 const V xk = O::load(in + 2 * k);
                 const V xmk = O::reverse(O::load(in + 2 * (m - k - (W - 1))));
                 V zmk;
-                inversePair<O, Packed>(xk, xmk, vectorTwiddle(itw, k), a[j], zmk);
+                inversePair<O, Packed>(xk, xmk, inverseTwiddle<O>(tw, k), a[j], zmk);
                 b[R - 1 - j] = O::reverse(zmk);
             }
             FftPasses<O, true>::template butterfly<R>(a);
@@ -411,7 +415,7 @@ struct FftSplit {
                 } else if (2 * k < m) {
                     const std::size_t mk = m - k;
                     inversePair<S, Packed>(S::load(in + 2 * k), S::load(in + 2 * mk),
-                                           scalarTwiddle(itw, k), zl[i][j],
+                                           inverseTwiddle<S>(tw, k), zl[i][j],
                                            zl[left.index(mk % s)][mk / s]);
                 }
             }
@@ -423,16 +427,16 @@ struct FftSplit {
         }
     }
 
-    // Last pass plus split: x holds the input of the forward transform's last pass.
+    // Last pass (radix 4 or 2, or none: radix 1) plus split: x holds the input of that pass.
     template <bool Packed>
     static void forward(const FftStage& last, std::size_t m, const T* tw, const T* x, T* out) {
         switch (last.radix) {
-        case 8:
-            return forwardFused<8, Packed>(last.stride, m, tw, x, out);
         case 4:
             return forwardFused<4, Packed>(last.stride, m, tw, x, out);
-        default:
+        case 2:
             return forwardFused<2, Packed>(last.stride, m, tw, x, out);
+        default:
+            return forwardFused<1, Packed>(m, m, tw, x, out);
         }
     }
 
@@ -440,12 +444,12 @@ struct FftSplit {
     template <bool Packed>
     static void inverse(const FftStage& last, std::size_t m, const T* tw, const T* in, T* z) {
         switch (last.radix) {
-        case 8:
-            return inverseFused<8, Packed>(last.stride, m, tw, in, z);
         case 4:
             return inverseFused<4, Packed>(last.stride, m, tw, in, z);
-        default:
+        case 2:
             return inverseFused<2, Packed>(last.stride, m, tw, in, z);
+        default:
+            return inverseFused<1, Packed>(m, m, tw, in, z);
         }
     }
 };

@@ -3,8 +3,7 @@
 // set. kWidth complex values travel in one vector V; a twiddle Tw holds its real and imaginary
 // parts each spread over the lanes of a vector.
 //   broadcast(p): every lane gets the complex value p[0], p[1].
-//   spread(p):    lane j gets (p[2j], p[2j + 1]) as real parts and (p[2w + 2j], ...) as imaginary
-//                 parts, w = kWidth: the per-lane twiddle layout r r r' r' ... i i i' i' ...
+//   spread(p):    lane j gets the complex value p[2j], p[2j + 1].
 #include <cstddef>
 
 #if defined(__SSE4_1__) || defined(__AVX2__)
@@ -35,8 +34,6 @@ struct ScalarOps {
     static V mulv(V a, V b) { return {a.re * b.re, a.im * b.im}; }
     static V madd(V a, V b, V c) { return {a.re * b.re + c.re, a.im * b.im + c.im}; }
     static V conj(V a) { return {a.re, -a.im}; }
-    static V mulI(V a) { return {-a.im, a.re}; }
-    static V mulNegI(V a) { return {a.im, -a.re}; }
     static V reverse(V a) { return a; }
     // a - i b and a + i b.
     static void addSubNegI(V a, V b, V& minusI, V& plusI) {
@@ -44,7 +41,8 @@ struct ScalarOps {
         plusI = {a.re - b.im, a.im + b.re};
     }
     static Tw broadcast(const T* p) { return {p[0], p[1]}; }
-    static Tw spread(const T* p) { return {p[0], p[2]}; }
+    static Tw spread(const T* p) { return {p[0], p[1]}; }
+    static Tw scale(Tw w, T s) { return {w.re * s, w.im * s}; }
     static V mul(V a, Tw w) { return {a.re * w.re - a.im * w.im, a.re * w.im + a.im * w.re}; }
     static V mulConj(V a, Tw w) { return {a.re * w.re + a.im * w.im, a.im * w.re - a.re * w.im}; }
 };
@@ -67,8 +65,6 @@ struct AvxDoubleOps {
     static V madd(V a, V b, V c) { return _mm256_fmadd_pd(a, b, c); }
     static V swap(V a) { return _mm256_permute_pd(a, 0x5); }
     static V conj(V a) { return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
-    static V mulI(V a) { return _mm256_xor_pd(swap(a), _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0)); }
-    static V mulNegI(V a) { return _mm256_xor_pd(swap(a), _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
     static V reverse(V a) { return _mm256_permute2f128_pd(a, a, 0x01); }
     static void addSubNegI(V a, V b, V& minusI, V& plusI) {
         const V s = swap(b);
@@ -81,7 +77,11 @@ struct AvxDoubleOps {
     static Tw broadcast(const double* p) {
         return {_mm256_broadcast_sd(p), _mm256_broadcast_sd(p + 1)};
     }
-    static Tw spread(const double* p) { return {_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}; }
+    static Tw spread(const double* p) {
+        const __m256d v = _mm256_loadu_pd(p);
+        return {_mm256_movedup_pd(v), _mm256_permute_pd(v, 0xF)};
+    }
+    static Tw scale(Tw w, double s) { return {scale(w.re, s), scale(w.im, s)}; }
     static V mul(V a, Tw w) { return _mm256_fmaddsub_pd(a, w.re, _mm256_mul_pd(swap(a), w.im)); }
     static V mulConj(V a, Tw w) {
         return _mm256_fmsubadd_pd(a, w.re, _mm256_mul_pd(swap(a), w.im));
@@ -107,8 +107,6 @@ struct SseFloatOps {
     static V madd(V a, V b, V c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
     static V swap(V a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)); }
     static V conj(V a) { return _mm_xor_ps(a, _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
-    static V mulI(V a) { return _mm_xor_ps(swap(a), _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f)); }
-    static V mulNegI(V a) { return _mm_xor_ps(swap(a), _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
     static V reverse(V a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)); }
     static void addSubNegI(V a, V b, V& minusI, V& plusI) {
         const V s = swap(b);
@@ -118,7 +116,11 @@ struct SseFloatOps {
     static V lowLanes(V a, V b) { return _mm_movelh_ps(a, b); }
     static V highLanes(V a, V b) { return _mm_movehl_ps(b, a); }
     static Tw broadcast(const float* p) { return {_mm_set1_ps(p[0]), _mm_set1_ps(p[1])}; }
-    static Tw spread(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
+    static Tw spread(const float* p) {
+        const __m128 v = _mm_loadu_ps(p);
+        return {_mm_moveldup_ps(v), _mm_movehdup_ps(v)};
+    }
+    static Tw scale(Tw w, float s) { return {scale(w.re, s), scale(w.im, s)}; }
     static V mul(V a, Tw w) {
         return _mm_addsub_ps(_mm_mul_ps(a, w.re), _mm_mul_ps(swap(a), w.im));
     }
@@ -145,8 +147,6 @@ struct SseDoubleOps {
     static V madd(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
     static V swap(V a) { return _mm_shuffle_pd(a, a, 1); }
     static V conj(V a) { return _mm_xor_pd(a, _mm_setr_pd(0.0, -0.0)); }
-    static V mulI(V a) { return _mm_xor_pd(swap(a), _mm_setr_pd(-0.0, 0.0)); }
-    static V mulNegI(V a) { return _mm_xor_pd(swap(a), _mm_setr_pd(0.0, -0.0)); }
     static V reverse(V a) { return a; }
     static void addSubNegI(V a, V b, V& minusI, V& plusI) {
         const V s = swap(b);
@@ -154,7 +154,11 @@ struct SseDoubleOps {
         plusI = _mm_addsub_pd(a, s);
     }
     static Tw broadcast(const double* p) { return {_mm_set1_pd(p[0]), _mm_set1_pd(p[1])}; }
-    static Tw spread(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
+    static Tw spread(const double* p) {
+        const __m128d v = _mm_loadu_pd(p);
+        return {_mm_movedup_pd(v), _mm_unpackhi_pd(v, v)};
+    }
+    static Tw scale(Tw w, double s) { return {scale(w.re, s), scale(w.im, s)}; }
     static V mul(V a, Tw w) {
         return _mm_addsub_pd(_mm_mul_pd(a, w.re), _mm_mul_pd(swap(a), w.im));
     }

@@ -26,7 +26,6 @@ public:
             customInterval[k] = kHarmonyIntervals[kHarmonyAbove][kScaleNaturalMinor][k];
             customDirection[k] = kHarmonyAbove;
         }
-        pitchMap.setPositions();
         buildScaleMap();
         updateTonic();
     }
@@ -120,6 +119,8 @@ public:
     CPitchMap<T> pitchMap;
 };
 
+extern template class CPitchShifter<float, kDetectPitchMonophonic>;
+extern template class CPitchShifter<double, kDetectPitchMonophonic>;
 extern template class CHarmonizer<float>;
 extern template class CHarmonizer<double>;
 

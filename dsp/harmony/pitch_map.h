@@ -65,6 +65,7 @@ T fillScaleMap(CPitchMap<T>& map, int32_t direction, int32_t scaleKind,
         return kSemitoneRatioTable<T>[dir][interval];
     };
     constexpr int32_t last = kHarmonyPositions - 1;
+    map.setPositions();
     T harmonyRatio;
     if (scaleKind >= 0 && scaleKind < kHarmonyScaleKindCount) {
         const int32_t dir = direction == kHarmonyBelow ? 1 : 0;

@@ -40,6 +40,12 @@ FAMILY = {
 # -3 dB point at 0.468 and the deepest stop band from 0.60 that allows: (cutoff, beta).
 RATE_MINIMUM_PROTOTYPE = {2: (0.486, 8.0), 4: (0.484, 7.0), 8: (0.484, 6.75), 16: (0.482, 6.25)}
 
+# The minimum-phase oversampling kernels come from a least-squares prototype with a gentler stop
+# band, which puts the largest tap of the factor-2 kernel at its latency of 2 samples; the same
+# prototype at factors 4 and 8 peaks at 6 and 14 (a kernel peaking at 5 or 10 would give up
+# most of its stop band). (pass-band edge, stop-band edge, stop weight)
+OVERSAMPLING_MINIMUM_PROTOTYPE = (0.42, 0.465, 0.03)
+
 
 def response(h, freqs):
     """|H| at frequencies given as fractions of the kernel's own rate."""
@@ -91,6 +97,10 @@ def design_kernel(factor, block, family, minimum):
         if family == "rate":
             cutoff, beta = RATE_MINIMUM_PROTOTYPE[factor]
             lin = windowed_sinc(taps, cutoff / factor, beta)
+        else:
+            pass_edge, stop_edge, weight = OVERSAMPLING_MINIMUM_PROTOTYPE
+            lin = signal.firls(taps, [0, pass_edge / factor, stop_edge / factor, 0.5], [1, 1, 0, 0],
+                               weight=[1, weight], fs=1.0)
         h = minimum_phase(lin, taps)
         h *= p["dc_minimum"] / h.sum()
     else:
@@ -177,7 +187,7 @@ def write_stage_tables(kernels):
 # 160 times below that.
 POLY_LENGTH = 4704
 POLY_CENTRE = 2351
-POLY = dict(cutoff=0.4735, beta=3.9, dc=0.9977)
+POLY = dict(cutoff=0.477, beta=6.0, dc=0.9977)
 
 
 def design_polyphase():

@@ -19,8 +19,8 @@ using namespace Mirelo;
 constexpr int kBlock = 512;
 constexpr double kFundamental = 220;
 constexpr int kHarmonics = 10;
-constexpr double kLead = 0.25;   // silence before the tone, seconds
-constexpr double kLength = 3.0;  // tone, seconds
+constexpr double kLead = 0.25;  // silence before the tone, seconds
+constexpr double kLength = 3.0; // tone, seconds
 
 std::vector<double> testTone(double rate) {
     const size_t lead = size_t(kLead * rate), n = lead + size_t(kLength * rate);
@@ -29,8 +29,10 @@ std::vector<double> testTone(double rate) {
     for (size_t i = lead; i < n; ++i) {
         double v = 0;
         const double t = double(i - lead) / rate;
-        for (int h = 1; h <= kHarmonics; ++h) v += std::sin(2 * M_PI * kFundamental * h * t + 0.7 * h) / h;
-        const double g = i - lead < fade ? 0.5 - 0.5 * std::cos(M_PI * double(i - lead) / fade) : 1.0;
+        for (int h = 1; h <= kHarmonics; ++h)
+            v += std::sin(2 * M_PI * kFundamental * h * t + 0.7 * h) / h;
+        const double g =
+            i - lead < fade ? 0.5 - 0.5 * std::cos(M_PI * double(i - lead) / fade) : 1.0;
         x[i] = 0.25 * g * v;
     }
     return x;
@@ -58,10 +60,12 @@ std::vector<double> runOurs(const std::vector<double>& in, double rate, int mode
     return out;
 }
 
-std::vector<double> runRubberBand(const std::vector<double>& in, double rate, double ratio, int& reported) {
+std::vector<double> runRubberBand(const std::vector<double>& in, double rate, double ratio,
+                                  int& reported) {
     using RubberBand::RubberBandStretcher;
     RubberBandStretcher rb(size_t(rate), 1,
-                           RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionEngineFiner);
+                           RubberBandStretcher::OptionProcessRealTime |
+                               RubberBandStretcher::OptionEngineFiner);
     rb.setPitchScale(ratio);
     rb.setMaxProcessSize(kBlock);
     reported = int(rb.getStartDelay());
@@ -86,7 +90,8 @@ std::vector<double> runRubberBand(const std::vector<double>& in, double rate, do
     return out;
 }
 
-std::complex<double> windowedBin(const std::vector<double>& x, size_t begin, size_t n, double f, double rate) {
+std::complex<double> windowedBin(const std::vector<double>& x, size_t begin, size_t n, double f,
+                                 double rate) {
     std::complex<double> acc = 0, w = 1;
     const std::complex<double> rot = std::polar(1.0, -2 * M_PI * f / rate);
     for (size_t i = 0; i < n; ++i) {
@@ -98,7 +103,8 @@ std::complex<double> windowedBin(const std::vector<double>& x, size_t begin, siz
     return acc;
 }
 
-double peakFrequency(const std::vector<double>& x, size_t begin, size_t n, double guess, double rate) {
+double peakFrequency(const std::vector<double>& x, size_t begin, size_t n, double guess,
+                     double rate) {
     const double span = guess * 0.03;
     double best = guess, bestAmp = -1;
     for (int i = 0; i <= 60; ++i) {
@@ -109,7 +115,8 @@ double peakFrequency(const std::vector<double>& x, size_t begin, size_t n, doubl
     double lo = best - span / 30, hi = best + span / 30;
     for (int it = 0; it < 50; ++it) {
         const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-        if (std::abs(windowedBin(x, begin, n, a, rate)) > std::abs(windowedBin(x, begin, n, b, rate)))
+        if (std::abs(windowedBin(x, begin, n, a, rate)) >
+            std::abs(windowedBin(x, begin, n, b, rate)))
             hi = b;
         else
             lo = a;
@@ -124,28 +131,31 @@ struct Measure {
     int latency = -1;       // output onset minus input onset, samples
 };
 
-Measure measure(const std::vector<double>& in, const std::vector<double>& out, double rate, double ratio,
-                double effective) {
+Measure measure(const std::vector<double>& in, const std::vector<double>& out, double rate,
+                double ratio, double effective) {
     Measure m;
     const size_t begin = size_t((kLead + 1.0) * rate), n = size_t((kLength - 1.25) * rate);
     const double f = peakFrequency(out, begin, n, kFundamental * effective, rate);
     m.cents = 1200 * std::log2(f / (kFundamental * ratio));
     m.centsEff = 1200 * std::log2(f / (kFundamental * effective));
-    double windowEnergy = 0, total = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n));
-        windowEnergy += w * w;
-        total += (out[begin + i] * w) * (out[begin + i] * w);
-    }
-    // A windowed sinusoid of amplitude A carries A^2 / 2 times the window's energy.
-    double harmonic = 0;
-    const double sum = n * 0.5;
+    // Fit the harmonics (complex amplitude from the windowed spectrum at each multiple of the
+    // measured fundamental), take them out in the time domain and weigh what is left.
+    std::vector<double> residual(out.begin() + long(begin), out.begin() + long(begin + n));
+    std::vector<double> fitted(n, 0.0);
+    const double windowSum = 0.5 * double(n);
     for (int h = 1; h <= kHarmonics; ++h) {
         if (f * h > 0.45 * rate) break;
-        const double a = 2 * std::abs(windowedBin(out, begin, n, f * h, rate)) / sum;
-        harmonic += a * a / 2 * windowEnergy;
+        const std::complex<double> c = 2.0 * windowedBin(out, begin, n, f * h, rate) / windowSum;
+        const double w = 2 * M_PI * f * h / rate;
+        for (size_t i = 0; i < n; ++i) fitted[i] += std::real(c * std::polar(1.0, w * double(i)));
     }
-    m.outsideDb = 10 * std::log10(std::max(total - harmonic, 1e-30) / harmonic);
+    double harmonic = 0, outside = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n));
+        harmonic += (fitted[i] * w) * (fitted[i] * w);
+        outside += ((residual[i] - fitted[i]) * w) * ((residual[i] - fitted[i]) * w);
+    }
+    m.outsideDb = 10 * std::log10(std::max(outside, 1e-30) / harmonic);
     auto onset = [](const std::vector<double>& x, size_t from, size_t to) {
         double peak = 0;
         for (size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(x[i]));
@@ -170,18 +180,19 @@ int main(int argc, char** argv) {
         if (std::atof(argv[a]) > 0) rate = std::atof(argv[a]);
     }
     const auto in = testTone(rate);
-    std::printf("%s, %s, %.0f Hz, tone %.0f Hz with %d harmonics, block %d; Rubber Band R3 finer real-time\n",
+    std::printf("%s, %s, %.0f Hz, tone %.0f Hz with %d harmonics, block %d; Rubber Band R3 finer "
+                "real-time\n",
                 MIRELO_BUNDLE_NAME, modes[mode], rate, kFundamental, kHarmonics, kBlock);
-    std::printf("%6s | %9s %9s %9s %8s %8s | %9s %9s %8s %8s\n", "shift", "ours ct", "vs L/q", "outside",
-                "latency", "(says)", "RB ct", "outside", "latency", "(says)");
+    std::printf("%6s | %9s %9s %9s %8s %8s | %9s %9s %8s %8s\n", "shift", "ours ct", "vs L/q",
+                "outside", "latency", "(says)", "RB ct", "outside", "latency", "(says)");
     for (double semitones : {-48.0, -12.0, -5.0, 3.0, 7.0, 12.0, 48.0}) {
         const double ratio = std::pow(2.0, semitones / 12);
         double effective = 1;
         int ourReported = 0, rbReported = 0;
         const auto ours = runOurs(in, rate, mode, ratio, effective, ourReported);
         const Measure a = measure(in, ours, rate, ratio, effective);
-        std::printf("%+6.0f | %+9.3f %+9.4f %7.1fdB %8d %8d |", semitones, a.cents, a.centsEff, a.outsideDb,
-                    a.latency, ourReported);
+        std::printf("%+6.0f | %+9.3f %+9.4f %7.1fdB %8d %8d |", semitones, a.cents, a.centsEff,
+                    a.outsideDb, a.latency, ourReported);
         if (rate <= 192000) {
             const auto theirs = runRubberBand(in, rate, ratio, rbReported);
             const Measure b = measure(in, theirs, rate, ratio, ratio);

@@ -31,10 +31,10 @@ struct RateRow {
 };
 
 const RateRow kRates[] = {
-    {44100, 44100, 1, 0, 0},      {48000, 48000, 1, 0, 0},      {65535, 65535, 1, 0, 0},
-    {65536, 32768, 2, 62, 8},     {88200, 44100, 2, 62, 8},     {96000, 48000, 2, 62, 8},
-    {176400, 44100, 4, 126, 18},  {192000, 48000, 4, 126, 18},  {352800, 44100, 8, 254, 38},
-    {384000, 48000, 8, 254, 38},  {705600, 44100, 16, 510, 76}, {768000, 48000, 16, 510, 76},
+    {44100, 44100, 1, 0, 0},     {48000, 48000, 1, 0, 0},      {65535, 65535, 1, 0, 0},
+    {65536, 32768, 2, 62, 8},    {88200, 44100, 2, 62, 8},     {96000, 48000, 2, 62, 8},
+    {176400, 44100, 4, 126, 18}, {192000, 48000, 4, 126, 18},  {352800, 44100, 8, 254, 38},
+    {384000, 48000, 8, 254, 38}, {705600, 44100, 16, 510, 76}, {768000, 48000, 16, 510, 76},
 };
 
 TYPED_TEST(ResamplerStageTest, ConfigurationAndLatencySumPerHostRate) {
@@ -73,6 +73,32 @@ TYPED_TEST(ResamplerStageTest, SwitchingPhaseResumsFromZero) {
     EXPECT_NEAR(double(c.latency) * 96000, 8, 1e-3);
     EXPECT_EQ(c.dec.fir.overlapValid, 0);
     EXPECT_EQ(c.out.fir.decimationPhase, 0);
+}
+
+// With an oversampling factor the decimation stage mirrors the oversampling stage below 65536 Hz:
+// same factor, its kernel copied at unity gain, and the latency counted twice.
+TYPED_TEST(ResamplerStageTest, DecimationMirrorsAnOversamplingStage) {
+    using T = TypeParam;
+    CResamplerStage<T> over(true), dec(false);
+    float latency = 0.0f;
+    int32_t oversampled = 0, processing = 0;
+    configureOversamplingStage(over, 2, 22050, false, oversampled, latency);
+    EXPECT_EQ(oversampled, 44100);
+    EXPECT_TRUE(over.enabled());
+    EXPECT_EQ(latency, 31.0f / 44100.0f);
+    configureDecimationStage(dec, over, oversampled, 22050, false, processing, latency);
+    EXPECT_EQ(processing, 22050);
+    EXPECT_EQ(latency, 2.0f * (31.0f / 44100.0f));
+    EXPECT_TRUE(dec.enabled());
+    EXPECT_EQ(dec.factor, 2);
+    double sum = 0;
+    for (int i = 0; i < dec.fir.tapCount; ++i) sum += double(dec.fir.taps[size_t(i)]);
+    EXPECT_NEAR(sum, 0.99542, 1e-4);
+    // Unsupported factors leave the stage alone.
+    float unchanged = 0.0f;
+    configureOversamplingStage(over, 3, 48000, false, oversampled, unchanged);
+    EXPECT_EQ(unchanged, 0.0f);
+    EXPECT_EQ(over.factor, 2);
 }
 
 TEST(SrcPhase, ZeroAndUnorderedMeanMinimumPhase) {
@@ -219,9 +245,11 @@ void checkPair(const HighRateCase& p) {
     const size_t length = size_t(row->factor) * 4096;
     const size_t skip = size_t(row->factor) * 1024;
 
-    auto runSignal = [&](std::vector<T> x, std::vector<int32_t> sizes, uint64_t maxBlock) {
+    auto runSignal = [&](std::vector<T> x, std::vector<int32_t> sizes, uint64_t maxBlock,
+                         bool firOnly = false) {
         StageChain<T> c;
         c.configure(p.host, p.minimum);
+        if (firOnly) c.out.flags &= ~uint64_t{kStageOutputFilter};
         c.allocate(maxBlock);
         c.stream(x, sizes);
         return x;
@@ -241,13 +269,16 @@ void checkPair(const HighRateCase& p) {
     EXPECT_LE(gainDb(0.62 * fsLow), p.minimum ? -68.0 : -79.0);
     EXPECT_LE(gainDb(0.85 * fsLow), p.minimum ? -76.0 : -86.0);
 
-    // Delay: the impulse response of the pair peaks at the tabled latency.
+    // Delay: the impulse response of the two kernels peaks at the tabled latency (the output
+    // low-pass adds its own few microseconds, which the latency does not count). Two
+    // minimum-phase kernels together peak a little before the sum of their peaks (72 for 76).
     std::vector<T> impulse(size_t(row->factor) * 256, T(0));
     impulse[0] = T(1);
-    const auto response = runSignal(impulse, {int32_t(impulse.size())}, impulse.size());
+    const auto response = runSignal(impulse, {int32_t(impulse.size())}, impulse.size(), true);
     const auto peak = std::max_element(response.begin(), response.end(),
                                        [](T a, T b) { return std::fabs(a) < std::fabs(b); });
-    EXPECT_NEAR(double(peak - response.begin()), latency, p.minimum ? 1.0 : 0.0);
+    EXPECT_NEAR(double(peak - response.begin()), latency,
+                p.minimum ? std::max(1.0, 0.06 * latency) : 0.0);
 
     // Same samples for any block split.
     const auto input = test::noise<T>(size_t(row->factor) * 700, 3);
@@ -267,8 +298,12 @@ void checkPair(const HighRateCase& p) {
     }
 }
 
-TEST_P(StagePairTest, Double) { checkPair<double>(GetParam()); }
-TEST_P(StagePairTest, Float) { checkPair<float>(GetParam()); }
+TEST_P(StagePairTest, Double) {
+    checkPair<double>(GetParam());
+}
+TEST_P(StagePairTest, Float) {
+    checkPair<float>(GetParam());
+}
 
 std::vector<HighRateCase> highRates() {
     std::vector<HighRateCase> v;

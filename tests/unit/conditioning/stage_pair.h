@@ -38,7 +38,8 @@ struct StageChain {
     void stream(std::vector<T>& x, const std::vector<int32_t>& sizes) {
         size_t pos = 0, k = 0;
         while (pos < x.size()) {
-            const int32_t n = int32_t(std::min<size_t>(size_t(sizes[k++ % sizes.size()]), x.size() - pos));
+            const int32_t n =
+                int32_t(std::min<size_t>(size_t(sizes[k++ % sizes.size()]), x.size() - pos));
             run(x.data() + pos, n, false);
             pos += size_t(n);
         }

@@ -33,7 +33,9 @@ double rms(const std::vector<T>& v, size_t from, size_t to) {
     return std::sqrt(double(sum / (to - from)));
 }
 
-inline double toDb(double ratio) { return 20.0 * std::log10(ratio); }
+inline double toDb(double ratio) {
+    return 20.0 * std::log10(ratio);
+}
 
 // |H(f)| of an impulse response, f as a fraction of its sample rate.
 template <typename T>

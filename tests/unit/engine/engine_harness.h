@@ -55,8 +55,7 @@ inline std::vector<double> harmonicTone(double rate, double seconds, double f0 =
 
 // Runs the whole signal through the engine in blocks of `block` samples.
 template <typename Engine>
-std::vector<double> run(Engine& e, const std::vector<double>& in, int block,
-                        bool silent = false) {
+std::vector<double> run(Engine& e, const std::vector<double>& in, int block, bool silent = false) {
     using T = typename Engine::Sample;
     std::vector<T> buffer(in.begin(), in.end());
     for (size_t p = 0; p < buffer.size(); p += size_t(block)) {
@@ -94,17 +93,22 @@ inline double peakFrequency(const std::vector<double>& x, size_t begin, size_t e
     double lo = best - 2 * span / steps, hi = best + 2 * span / steps;
     const double g = 0.6180339887498949;
     double c = hi - g * (hi - lo), d = lo + g * (hi - lo);
-    double fc = windowedAmplitude(x, begin, end, c, rate), fd = windowedAmplitude(x, begin, end, d, rate);
+    double fc = windowedAmplitude(x, begin, end, c, rate),
+           fd = windowedAmplitude(x, begin, end, d, rate);
     for (int it = 0; it < 40; ++it) {
         if (fc > fd) {
-            hi = d, d = c, fd = fc, c = hi - g * (hi - lo), fc = windowedAmplitude(x, begin, end, c, rate);
+            hi = d, d = c, fd = fc, c = hi - g * (hi - lo),
+            fc = windowedAmplitude(x, begin, end, c, rate);
         } else {
-            lo = c, c = d, fc = fd, d = lo + g * (hi - lo), fd = windowedAmplitude(x, begin, end, d, rate);
+            lo = c, c = d, fc = fd, d = lo + g * (hi - lo),
+            fd = windowedAmplitude(x, begin, end, d, rate);
         }
     }
     return 0.5 * (lo + hi);
 }
 
-inline double cents(double f, double reference) { return 1200 * std::log2(f / reference); }
+inline double cents(double f, double reference) {
+    return 1200 * std::log2(f / reference);
+}
 
 } // namespace Mirelo::test

@@ -16,7 +16,8 @@ struct Peaks {
     std::vector<int32_t> bins, begins, above;
     int32_t count = 0;
     explicit Peaks(const std::vector<double>& m, double threshold)
-        : bins(m.size() / 2 + kPeakListSlack, -1), begins(m.size() / 2 + 1 + kPeakListSlack, -1), above(m.size(), 0) {
+        : bins(m.size() / 2 + kPeakListSlack, -1), begins(m.size() / 2 + 1 + kPeakListSlack, -1),
+          above(m.size(), 0) {
         count = pickSpectralPeaks(bins.data(), begins.data(), m.data(), int32_t(m.size()),
                                   above.data(), threshold);
     }
@@ -139,7 +140,8 @@ double pairGainDb(double cutHz, double boostHz, double f, double fs) {
 }
 
 TEST(PeakingFilter, PairIsTransparentAtUnityAndTiltsWhenShifted) {
-    for (double f : {50.0, 600.0, 5000.0, 20000.0}) EXPECT_NEAR(pairGainDb(600, 600, f, 48000), 0, 0.01);
+    for (double f : {50.0, 600.0, 5000.0, 20000.0})
+        EXPECT_NEAR(pairGainDb(600, 600, f, 48000), 0, 0.01);
     // Shifted up an octave: cut at 1200 Hz, boost at 848 Hz, a gentle tilt.
     EXPECT_GT(pairGainDb(1200, 848.5, 100, 48000), 2.0);
     EXPECT_LT(pairGainDb(1200, 848.5, 5000, 48000), -2.0);
@@ -166,7 +168,8 @@ TEST(PeakingFilter, CoefficientsGlideAndResetSnapsThem) {
     CPeakingFilter<double> high, edge;
     high.design(30000, 0.1, 25, 48000);
     edge.design(23040, 0.1, 25, 48000);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(high.coefficients.target[k], edge.coefficients.target[k], 1e-12);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(high.coefficients.target[k], edge.coefficients.target[k], 1e-12);
 }
 
 } // namespace

@@ -66,7 +66,8 @@ TEST(EngineBypass, DisabledEngineIsBitExactAndKeepsTheFlag) {
 // With the filter gain at 0 dB the peaking filters are exact identities, so the output at
 // mix 1 is the wet signal before them.
 template <typename T>
-std::vector<double> wetSignal(Mode mode, double semitones, int block, const std::vector<double>& in) {
+std::vector<double> wetSignal(Mode mode, double semitones, int block,
+                              const std::vector<double>& in) {
     auto e = makeEngine<T>(48000, mode, 0, 4096);
     e->filterGainDb = 0;
     e->setRatio(static_cast<T>(std::pow(2.0, semitones / 12)));
@@ -87,6 +88,34 @@ TEST(EngineBlocks, WetSignalDoesNotDependOnBlockSize) {
             EXPECT_LT(worst, 1e-12) << modeName(m) << " block " << block;
         }
     }
+}
+
+// The filters' blow-up guard holds the recent peak, so healthy filters are not reset in small
+// blocks: the finished output does not depend on the host's block size either.
+TEST(EngineBlocks, FilteredOutputDoesNotDependOnBlockSize) {
+    const auto in = harmonicTone(48000, 0.4);
+    auto reference = makeEngine<double>(48000, Mode::Responsive, 7, 4096);
+    const auto expected = run(*reference, in, 512);
+    for (int block : {1, 7, 64}) {
+        auto e = makeEngine<double>(48000, Mode::Responsive, 7, 4096);
+        const auto out = run(*e, in, block);
+        double worst = 0;
+        for (size_t i = 0; i < in.size(); ++i)
+            worst = std::max(worst, std::fabs(out[i] - expected[i]));
+        EXPECT_LT(worst, 1e-12) << "block " << block;
+    }
+}
+
+TEST(EngineBlocks, BlownUpFiltersAreResetAndTheBlockGoesOutUnfiltered) {
+    auto e = makeEngine<double>(48000, Mode::Responsive, 7, 512);
+    const auto in = harmonicTone(48000, 0.2);
+    run(*e, in, 512);
+    e->cutFilter.s1 = 1e6; // far beyond anything the signal can drive
+    std::vector<double> x(in.begin(), in.begin() + 512);
+    e->process(x.data(), 512, false);
+    EXPECT_EQ(e->cutFilter.s1, 0.0);
+    EXPECT_EQ(e->boostFilter.s1, 0.0);
+    for (double v : x) ASSERT_LT(std::fabs(v), 2.0);
 }
 
 TEST(EnginePrecision, FloatAndDoubleAgree) {
@@ -126,7 +155,7 @@ TEST(EngineSilence, TailRunsOutThenSettlesAndSoundIsAnAttack) {
     EXPECT_GE(processed, tail);
     EXPECT_LT(processed, tail + 64);
     EXPECT_GT(firstPeak, 0.01);
-    EXPECT_EQ(lastPeak, 0.0);
+    EXPECT_LT(lastPeak, 1e-4); // only the filters ringing out, far below hearing
 
     // Settled: silent blocks come back untouched and reported silent.
     std::vector<double> x(512, 0.0);

@@ -11,6 +11,10 @@ struct PitchCase {
     double semitones;
 };
 
+void PrintTo(const PitchCase& c, std::ostream* os) {
+    *os << modeName(c.mode) << " " << c.semitones << " semitones";
+}
+
 class ShiftedTone : public ::testing::TestWithParam<PitchCase> {};
 
 TEST_P(ShiftedTone, FundamentalFollowsEffectiveRatio) {

@@ -75,18 +75,17 @@ TEST_P(WindowLength, QuantisesTheRatio) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ratios, WindowLength,
-    ::testing::Values(WindowCase{Mode::Responsive, 1.0, 256, 256, 1024},
-                      WindowCase{Mode::Responsive, 2.0, 512, 256, 512},
-                      WindowCase{Mode::Responsive, 0.5, 256, 512, 1024},
-                      WindowCase{Mode::Responsive, 8.0, 2048, 256, 128},
-                      WindowCase{Mode::Responsive, 16.0, 2048, 128, 64},
-                      WindowCase{Mode::Responsive, 0.0625, 256, 4096, 1024},
-                      WindowCase{Mode::Responsive, 1.002, 257, 256, 1020},
-                      WindowCase{Mode::Stable, 1.5, 768, 512, 1365},
-                      WindowCase{Mode::Maximum, 1.0, 256, 256, 2048},
-                      WindowCase{Mode::Maximum, 1.01, 518, 513, 2028}));
+INSTANTIATE_TEST_SUITE_P(Ratios, WindowLength,
+                         ::testing::Values(WindowCase{Mode::Responsive, 1.0, 256, 256, 1024},
+                                           WindowCase{Mode::Responsive, 2.0, 512, 256, 512},
+                                           WindowCase{Mode::Responsive, 0.5, 256, 512, 1024},
+                                           WindowCase{Mode::Responsive, 8.0, 2048, 256, 128},
+                                           WindowCase{Mode::Responsive, 16.0, 2048, 128, 64},
+                                           WindowCase{Mode::Responsive, 0.0625, 256, 4096, 1024},
+                                           WindowCase{Mode::Responsive, 1.002, 257, 256, 1020},
+                                           WindowCase{Mode::Stable, 1.5, 768, 512, 1365},
+                                           WindowCase{Mode::Maximum, 1.0, 256, 256, 2048},
+                                           WindowCase{Mode::Maximum, 1.01, 518, 513, 2028}));
 
 TEST(EngineWindows, ShapesAtFortyEightKilohertz) {
     auto e = makeEngine<double>(48000, Mode::Responsive, 0);
@@ -144,6 +143,14 @@ TEST(EngineSetup, ModeChangeWhileActiveKeepsBlockBuffersLargeEnough) {
     e->allocate(64);
     EXPECT_EQ(e->dryBuffer.count, 64);
     EXPECT_TRUE(e->isReady());
+}
+
+TEST(EngineSetup, ActivationBeforeTheFirstRateStillGetsBlockBuffers) {
+    CPitchShifter<float, kDetectPitchPolyphonic> e;
+    e.allocate(256);
+    EXPECT_FALSE(e.isReady());
+    e.setSampleRate(44100);
+    EXPECT_TRUE(e.isReady());
 }
 
 TEST(EngineSetup, UnsupportedRateLeavesBlocksUntouched) {

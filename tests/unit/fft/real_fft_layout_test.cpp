@@ -13,57 +13,57 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
+// {position, value} pairs of the values that are not zero.
+using Positions = std::vector<std::pair<std::size_t, double>>;
+
 struct SignalCase {
     std::string name;
     // Sample j of a frame of n samples (k: the bin of the cases that have one).
     double (*sample)(std::size_t j, std::size_t n, std::size_t k);
-    // Non-zero positions of the otfft spectrum and of the packed array: {position, value} pairs.
-    std::vector<std::pair<std::size_t, double>> (*otfft)(std::size_t n, std::size_t k);
-    std::vector<std::pair<std::size_t, double>> (*packed)(std::size_t n, std::size_t k);
+    // The non-zero values of the otfft spectrum and of the packed array.
+    Positions (*otfft)(std::size_t n, std::size_t k);
+    Positions (*packed)(std::size_t n, std::size_t k);
 };
 
 const SignalCase kSignalCases[] = {
     {"constant 0.75", [](std::size_t, std::size_t, std::size_t) { return 0.75; },
      [](std::size_t n, std::size_t) {
-         return std::vector<std::pair<std::size_t, double>>{{0, 0.75 * n}};
+         return Positions{{0, 0.75 * n}};
      },
      [](std::size_t n, std::size_t) {
-         return std::vector<std::pair<std::size_t, double>>{{0, 0.75 * n}};
+         return Positions{{0, 0.75 * n}};
      }},
     {"cosine at bin k",
      [](std::size_t j, std::size_t n, std::size_t k) {
          return std::cos(2 * kPi * double(j * k % n) / n);
      },
      [](std::size_t n, std::size_t k) {
-         return std::vector<std::pair<std::size_t, double>>{{2 * k, n / 2.0},
-                                                            {2 * (n - k), n / 2.0}};
+         return Positions{{2 * k, n / 2.0}, {2 * (n - k), n / 2.0}};
      },
      [](std::size_t n, std::size_t k) {
-         return std::vector<std::pair<std::size_t, double>>{{2 * k, n / 2.0}};
+         return Positions{{2 * k, n / 2.0}};
      }},
     {"sine at bin k",
      [](std::size_t j, std::size_t n, std::size_t k) {
          return std::sin(2 * kPi * double(j * k % n) / n);
      },
      [](std::size_t n, std::size_t k) {
-         return std::vector<std::pair<std::size_t, double>>{{2 * k + 1, -(n / 2.0)},
-                                                            {2 * (n - k) + 1, n / 2.0}};
+         return Positions{{2 * k + 1, -(n / 2.0)}, {2 * (n - k) + 1, n / 2.0}};
      },
      [](std::size_t n, std::size_t k) {
-         return std::vector<std::pair<std::size_t, double>>{{2 * k + 1, n / 2.0}};
+         return Positions{{2 * k + 1, n / 2.0}};
      }},
     {"alternating", [](std::size_t j, std::size_t, std::size_t) { return j % 2 ? -1.0 : 1.0; },
      [](std::size_t n, std::size_t) {
-         return std::vector<std::pair<std::size_t, double>>{{n, double(n)}};
+         return Positions{{n, double(n)}};
      },
      [](std::size_t n, std::size_t) {
-         return std::vector<std::pair<std::size_t, double>>{{1, double(n)}};
+         return Positions{{1, double(n)}};
      }},
 };
 
 template <typename T>
-void expectLayout(const T* values, std::size_t count,
-                  const std::vector<std::pair<std::size_t, double>>& nonZero, double tolerance) {
+void expectLayout(const T* values, std::size_t count, const Positions& nonZero, double tolerance) {
     std::vector<double> expected(count, 0.0);
     for (const auto& [position, value] : nonZero) expected[position] = value;
     for (std::size_t i = 0; i < count; ++i)

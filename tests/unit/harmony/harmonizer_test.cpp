@@ -18,10 +18,16 @@ struct Variant {
     using Harmonizer = CHarmonizer<T, C>;
 };
 
-// Both precisions with both FFT back ends.
+// Both precisions; the AVX build also runs the SSE build's (packed) FFT back end, whose engine code
+// is portable, while the otfft back end's engine code needs AVX.
+#if defined(MIRELO_BUILD_SSE)
+using Variants =
+    ::testing::Types<Variant<float, kConvTypePacked>, Variant<double, kConvTypePacked>>;
+#else
 using Variants =
     ::testing::Types<Variant<float, kConvTypeOtfft>, Variant<double, kConvTypeOtfft>,
                      Variant<float, kConvTypePacked>, Variant<double, kConvTypePacked>>;
+#endif
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
@@ -126,6 +132,23 @@ TYPED_TEST(HarmonizerTest, DetectorFindsThePeriodOfSteadyTones) {
     }
 }
 
+// Silence and a frame ruled by DC give no pitch: the engine keeps the scale's own ratio.
+TYPED_TEST(HarmonizerTest, NoPitchOnSilenceOrDc) {
+    using T = typename TypeParam::Sample;
+    this->prepare(kNaturalMinorUp, kTrackCurve);
+    std::vector<T> x;
+    test::appendTone(x, 440.0, kRate, 9600, 0.01);
+    for (T& v : x) v += T(0.5);
+    x.insert(x.begin(), 9600, T(0));
+    const int32_t hop = this->h.hopSize;
+    for (int32_t p = 0; p + hop <= int32_t(x.size()); p += hop) {
+        this->h.process(x.data() + p, hop, false);
+        EXPECT_EQ(this->h.lastLag, 0) << p;
+        EXPECT_FALSE(this->h.flags & kShifterPitchValid) << p;
+        EXPECT_EQ(this->h.ratio, kSemitoneRatioTable<T>[0][3]) << p;
+    }
+}
+
 TYPED_TEST(HarmonizerTest, KeyChangeMovesTheTonic) {
     this->prepare(kNaturalMinorUp, kTrackStepped, 3); // C minor
     EXPECT_NEAR(this->h.tonicFrequency, 523.2511, 1e-3);
@@ -165,6 +188,12 @@ TYPED_TEST(HarmonizerTest, ProcessingAllocatesNothing) {
     std::vector<typename TypeParam::Sample> signal;
     test::appendTone(signal, 300.0, kRate, 6000);
     test::appendTone(signal, 450.0, kRate, 6000);
+    {
+        test::AllocationScope probe; // the counter sees what operator new hands out
+        int* volatile p = new int(1);
+        delete p;
+        EXPECT_EQ(probe.count(), 1);
+    }
     test::AllocationScope scope;
     for (size_t p = 0; p + kBlock <= signal.size(); p += kBlock)
         this->h.process(signal.data() + p, kBlock, false);
@@ -249,12 +278,46 @@ TYPED_TEST(HarmonizerTest, TonicPeriodFollowsTheRateAndKey) {
         {48000, 0, 48000 / 440.0},     {96000, 0, 48000 / 440.0}, // the detector runs at rate / m
         {44100, 0, 44100 / 440.0},     {48000, 3, 48000 / 523.2511},
         {48000, 11, 48000 / 830.6094}, {48000, 40, 48000 / 830.6094}, // held to G#
+        {768000, 0, 48000 / 440.0},    {705600, 0, 44100 / 440.0},
     };
     for (const Case& c : cases) {
         h.setSampleRate(T(c.rate));
         h.setKey(c.key);
         EXPECT_NEAR(h.tonicPeriod, c.period, 1e-3 * c.period) << c.rate << " " << c.key;
     }
+}
+
+} // namespace
+} // namespace Mirelo
+
+namespace Mirelo {
+namespace {
+
+// The float and double engines of the build decide the same periods on the same melody.
+TEST(HarmonizerPrecision, FloatAndDoubleDecideAlike) {
+    CHarmonizer<float> f;
+    CHarmonizer<double> d;
+    auto prepare = [](auto& h) {
+        using T = typename std::decay_t<decltype(h)>::Sample;
+        h.setSampleRate(T(kRate));
+        h.allocate(64);
+        h.flags |= kShifterEnabled;
+        h.selectHarmonyScale(kNaturalMinorUp);
+    };
+    prepare(f);
+    prepare(d);
+    std::vector<double> x;
+    for (double note : {220.0, 246.94, 261.63, 293.66, 329.63, 174.61})
+        test::appendTone(x, note, kRate, 4800);
+    std::vector<float> xf(x.begin(), x.end());
+    int32_t frames = 0, differ = 0;
+    for (size_t p = 0; p + 64 <= x.size(); p += 64) {
+        f.process(xf.data() + p, 64, false);
+        d.process(x.data() + p, 64, false);
+        ++frames;
+        if (f.lastLag != d.lastLag) ++differ;
+    }
+    EXPECT_LE(differ, frames / 100) << differ << " of " << frames << " frames differ";
 }
 
 } // namespace
