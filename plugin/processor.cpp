@@ -18,6 +18,9 @@ Processor::Processor()
     : dspFloat(&paramValues[0], &paramValues[kFirstSettingParam]),
       dspDouble(&paramValues[0], &paramValues[kFirstSettingParam]) {
     setControllerClass(kControllerUID);
+    // Cyclic cache clearing measures the host's clock; hosts that honour the requirements fill
+    // the system time only when asked.
+    processContextRequirements = IProcessContextRequirements::kNeedSystemTime;
     paramValues[kParamFactoryPreset] = 0.0;
     for (int32 i = 1; i < kParamCount; ++i) {
         paramValues[i] = i == kParamLanguage ? static_cast<double>(systemLanguageIndex())

@@ -21,6 +21,9 @@ set(_e2e_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(_e2e_probe_cases FactoryTest ProcessorSetupTest ParameterTest StateTest SampleRateTest)
 set(_e2e_host_cases HostViewTest PassThroughTest BypassFadeTest FactoryPresetTest StateRoundTripTest
     LatencyTest PitchShiftTest UnsupportedRateTest)
+set(_e2e_module_cases
+    test_harmony.HarmonyScaleTest test_harmony.HarmonyPresetTest
+    test_high_rates.LatencyAtEveryRateTest test_high_rates.HighRatePitchTest test_high_rates.HighRateSignalTest)
 
 foreach(flavor ${MIRELO_FLAVORS})
     if(NOT TARGET mirelo_vst3_${flavor})
@@ -40,6 +43,7 @@ foreach(flavor ${MIRELO_FLAVORS})
         foreach(case ${_e2e_host_cases})
             list(APPEND _cases "test_host_processing.${case}")
         endforeach()
+        list(APPEND _cases ${_e2e_module_cases})
     endif()
     foreach(case ${_cases})
         string(REGEX REPLACE "^.*\\." "" _short "${case}")

@@ -8,6 +8,7 @@ Needs python3-numpy and python3-scipy. --check prints the measured figures only.
 """
 import os
 import sys
+import warnings
 
 import numpy as np
 from scipy import signal
@@ -37,14 +38,20 @@ FAMILY = {
 
 # The minimum-phase rate-conversion kernels come from their own windowed-sinc prototypes, one
 # per factor, chosen so that the largest tap falls on the stage latency (4, 9, 19, 38) with the
-# -3 dB point at 0.468 and the deepest stop band from 0.60 that allows: (cutoff, beta).
-RATE_MINIMUM_PROTOTYPE = {2: (0.486, 8.0), 4: (0.484, 7.0), 8: (0.484, 6.75), 16: (0.482, 6.25)}
+# -3 dB point at 0.468 and the deepest stop band from 0.60 that allows: (window, cutoff, window
+# parameter: Kaiser beta or Dolph-Chebyshev attenuation in dB).
+RATE_MINIMUM_PROTOTYPE = {
+    2: ("kaiser", 0.486, 8.0),
+    4: ("chebyshev", 0.484, 74.0),
+    8: ("chebyshev", 0.482, 71.0),
+    16: ("chebyshev", 0.482, 68.0),
+}
 
-# The minimum-phase oversampling kernels come from a least-squares prototype with a gentler stop
-# band, which puts the largest tap of the factor-2 kernel at its latency of 2 samples; the same
-# prototype at factors 4 and 8 peaks at 6 and 14 (a kernel peaking at 5 or 10 would give up
-# most of its stop band). (pass-band edge, stop-band edge, stop weight)
-OVERSAMPLING_MINIMUM_PROTOTYPE = (0.42, 0.465, 0.03)
+# The minimum-phase oversampling kernels come from a Dolph-Chebyshev windowed sinc (cutoff,
+# attenuation in dB), which puts the largest tap of the factor-2 kernel at its latency of 2
+# samples; the same prototype at factors 4 and 8 peaks at 6 and 13 (no prototype of this kind
+# with a usable stop band peaks at 5 or 10).
+OVERSAMPLING_MINIMUM_PROTOTYPE = ("chebyshev", 0.464, 32.0)
 
 
 def response(h, freqs):
@@ -54,9 +61,10 @@ def response(h, freqs):
     return np.abs(np.exp(-1j * np.outer(w, n)) @ h)
 
 
-def windowed_sinc(taps, cutoff, beta):
+def windowed_sinc(taps, cutoff, beta, window="kaiser"):
     n = np.arange(taps) - (taps - 1) / 2
-    return 2 * cutoff * np.sinc(2 * cutoff * n) * np.kaiser(taps, beta)
+    w = np.kaiser(taps, beta) if window == "kaiser" else signal.windows.chebwin(taps, beta)
+    return 2 * cutoff * np.sinc(2 * cutoff * n) * w
 
 
 def minimum_phase(h, length, n_fft=1 << 18):
@@ -95,12 +103,11 @@ def design_kernel(factor, block, family, minimum):
                            [1, 1, 0, 0], weight=[1, p["stop_weight"]], fs=1.0)
     if minimum:
         if family == "rate":
-            cutoff, beta = RATE_MINIMUM_PROTOTYPE[factor]
-            lin = windowed_sinc(taps, cutoff / factor, beta)
+            window, cutoff, parameter = RATE_MINIMUM_PROTOTYPE[factor]
+            lin = windowed_sinc(taps, cutoff / factor, parameter, window)
         else:
-            pass_edge, stop_edge, weight = OVERSAMPLING_MINIMUM_PROTOTYPE
-            lin = signal.firls(taps, [0, pass_edge / factor, stop_edge / factor, 0.5], [1, 1, 0, 0],
-                               weight=[1, weight], fs=1.0)
+            window, cutoff, parameter = OVERSAMPLING_MINIMUM_PROTOTYPE
+            lin = windowed_sinc(taps, cutoff / factor, parameter, window)
         h = minimum_phase(lin, taps)
         h *= p["dc_minimum"] / h.sum()
     else:
@@ -221,6 +228,7 @@ def write_polyphase_table(h):
 
 
 def main():
+    warnings.simplefilter("ignore")  # scipy notes on Chebyshev windows below 45 dB
     check = "--check" in sys.argv
     kernels = []
     for name, factor, block, family in TYPES:

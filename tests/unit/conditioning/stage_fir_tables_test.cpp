@@ -28,29 +28,29 @@ struct Figures {
 constexpr double kAboveFrom[5] = {0.50, 0.55, 0.60, 0.65, 0.80};
 
 // Rate-conversion kernels (types 3 to 6) and oversampling kernels (types 0 to 2). The
-// minimum-phase rate-conversion kernels of factor 8 and 16 keep the peak at the stage latency
-// and trade some stop band for it (-74 and -70.9 dB from 0.60 fs_lo).
+// minimum-phase rate-conversion kernels keep the largest tap at the stage latency; their stop
+// band is equiripple from 0.60 fs_lo on at factors 4 to 16 (-85.6, -82.3, -79.0 dB).
 const Figures kRateLinear{
-    0.99762, 0.99772, -0.025, 0.005, -0.08, -0.02, 0.468, -10.9, {-10.4, -40, -80.3, -83, -87}};
+    0.99762, 0.99772, -0.025, 0.005, -0.10, -0.02, 0.468, -10.9, {-10.4, -40, -80.3, -83, -87}};
 const Figures kRateMinimum{
-    0.99763, 0.99778, -0.026, 0.005, -0.08, -0.02, 0.468, -10.9, {-9.5, -40, -70.5, -72, -77}};
+    0.99763, 0.99778, -0.026, 0.005, -0.10, -0.02, 0.468, -10.9, {-9.5, -40, -78.7, -78.7, -78.7}};
 const Figures kOversamplingLinear{
     0.99537, 0.99547, -0.15, 0.045, -0.05, 0.2, 0.457, -40, {-30, -33, -37, -38, -39}};
-// The minimum-phase oversampling kernels have a gentler prototype (-3 dB at 0.440 fs_lo, -34 to
-// -37 dB at 0.50 fs_lo) so that the factor-2 kernel peaks at its latency.
-const Figures kOversamplingMinimum{
-    1.0040, 1.0055, -0.15, 0.15, -0.25, 0.2, 0.440, -35.5, {-30, -33, -36.2, -37.5, -40.5}};
+// The minimum-phase oversampling kernels: -3 dB at 0.454 fs_lo, -35 to -37.6 dB at 0.50 fs_lo,
+// an equiripple stop band of -39.7 dB or lower above.
+const Figures kOversamplingMinimum{1.0040, 1.0055, -0.15, 0.05, -0.10, 0.14, 0.454, -36.5,
+                                   {-34.5, -39.4, -39.4, -39.4, -39.4}};
 
 // Group delay at DC of the minimum-phase kernels, types 0 to 6 (samples), and how far the
-// shipped kernels may be from it (the factor-8 oversampling kernel: 10.8).
+// shipped kernels may be from it (the oversampling kernels of factor 4 and 8: 5.0 and 10.6).
 constexpr double kMinimumPhaseDelay[7] = {1.75, 4.1, 8.4, 30.4, 15.0, 7.2, 2.8};
-constexpr double kMinimumPhaseDelayTolerance[7] = {0.8, 0.8, 2.5, 0.8, 0.8, 0.8, 0.8};
+constexpr double kMinimumPhaseDelayTolerance[7] = {0.8, 1.0, 2.3, 0.8, 0.8, 0.8, 0.8};
 
 // Largest tap of each kernel where it differs from the stage latency: the minimum-phase
 // oversampling kernels of factor 4 and 8 (a stage that never converts in this product).
 int designedPeak(int type, bool minimum, int latency) {
     if (minimum && type == kResamplerUp4) return 6;
-    if (minimum && type == kResamplerUp8) return 14;
+    if (minimum && type == kResamplerUp8) return 13;
     return latency;
 }
 

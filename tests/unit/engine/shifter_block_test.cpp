@@ -204,5 +204,45 @@ TEST(EngineInput, BlocksLargerThanAnnouncedArePiecedUp) {
     for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-12) << i;
 }
 
+// A host that automates everything at once: ratio sweeps, mix, modes, odd block sizes,
+// silence flags and enabling, on a loud tone. The output stays finite and bounded.
+TEST(EngineRobustness, RandomAutomationStaysFiniteAndBounded) {
+    for (int precision = 0; precision < 2; ++precision) {
+        std::mt19937 rng(99 + unsigned(precision));
+        auto d = makeEngine<double>(96000, Mode::Responsive, 0, 1024);
+        auto f = makeEngine<float>(96000, Mode::Responsive, 0, 1024);
+        const auto tone = harmonicTone(96000, 1.0, 110, 10, 0.9);
+        size_t p = 0;
+        double worst = 0;
+        while (p < tone.size()) {
+            const int n = int(std::min<size_t>(1 + rng() % 1500, tone.size() - p));
+            const double semitones = double(int(rng() % 97) - 48) + (rng() % 100) * 0.01;
+            const auto ratio = std::pow(2.0, semitones / 12);
+            const bool silent = rng() % 11 == 0;
+            std::vector<double> block(tone.begin() + long(p), tone.begin() + long(p) + n);
+            if (silent) std::fill(block.begin(), block.end(), 0.0);
+            auto step = [&](auto& e) {
+                using T = typename std::decay_t<decltype(e)>::Sample;
+                if (rng() % 17 == 0) setMode(e, Mode(rng() % 3));
+                e.setRatio(static_cast<T>(ratio));
+                e.mix.setTarget(0, static_cast<T>((rng() % 5) * 0.25));
+                if (rng() % 23 == 0) e.flags ^= uint64_t(kShifterEnabled);
+                std::vector<T> x(block.begin(), block.end());
+                e.process(x.data(), n, silent);
+                for (T v : x) {
+                    ASSERT_TRUE(std::isfinite(v));
+                    worst = std::max(worst, double(std::fabs(v)));
+                }
+            };
+            if (precision == 0)
+                step(*d);
+            else
+                step(*f);
+            p += size_t(n);
+        }
+        EXPECT_LT(worst, 40.0); // a 25 dB filter boost of a loud tone at most
+    }
+}
+
 } // namespace
 } // namespace Mirelo::test

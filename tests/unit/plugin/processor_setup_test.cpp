@@ -39,6 +39,7 @@ TEST(ProcessorSetup, StartsAtTheDefaults) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.get()) % kVectorAlignment, 0u);
     TUID cid;
     ASSERT_EQ(p->getControllerClassId(cid), kResultOk);
+    EXPECT_EQ(p->getProcessContextRequirements(), IProcessContextRequirements::kNeedSystemTime);
 }
 
 TEST(ProcessorSetup, LanguageFollowsTheLocale) {
