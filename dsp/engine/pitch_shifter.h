@@ -181,6 +181,10 @@ public:
     double fluxThreshold;
     Fft fft;
     Fft detectorFft;
+    // The plans of the other frame size of the rate, made at set-up, so that a mode change
+    // only swaps plans.
+    Fft spareFft;
+    Fft spareDetectorFft;
     double effectiveRatio = 1.0;
     Spectral strongestMagnitude = 0;
     Spectral dcValue = 0;
@@ -196,11 +200,17 @@ public:
     int32_t silentCount = 0;
     // Samples of the accumulator that still hold output, also after the ratio shortened it.
     int32_t accumulatorPending = 0;
+    // Frames left in which resynthesis locks the per-bin band too: N / Ha after an attack or a
+    // reset, until the analysis frame holds nothing from before.
+    int32_t bandLockFrames = 0;
     // Held peak of the wet signal for the filters' blow-up guard, and its decay per sample.
     T guardPeak = 0;
     T guardDecay = 0;
 
 private:
+    // Memory for the largest mode of the rate, so that a mode change allocates nothing.
+    void reserveForRate();
+    int32_t spectrumCapacity = 0; // complex values the otfft spectrum holds
     void processSpan(T* block, int32_t count);
     void processFrame(int32_t fillBefore);
     bool isTransient();

@@ -44,8 +44,13 @@ void CPitchShifter<T, D, C>::resynthesize() {
     constexpr int32_t kW = V::kWidth;
     const int32_t half = halfSize;
     const int32_t h = std::min(highestBin, half);
-    const int32_t hi = std::min(perBinBandHigh, h);
-    const int32_t lo = std::min(perBinBandLow, hi);
+    // The low band is advanced bin by bin, which keeps its bins' phase offsets to each other
+    // from the frame it started from. Until the analysis frame is full of a new note those
+    // offsets describe a cut-off note (after an abrupt onset they can cancel the fundamental
+    // for good), so meanwhile the band is locked to its peaks like the rest of the spectrum.
+    const bool lockBand = bandLockFrames > 0;
+    const int32_t hi = lockBand ? 0 : std::min(perBinBandHigh, h);
+    const int32_t lo = lockBand ? 0 : std::min(perBinBandLow, hi);
     const S* ph = phase.data;
     const S* mag = magnitude.data;
     const S* adv = phaseAdvance.data;
@@ -57,6 +62,7 @@ void CPitchShifter<T, D, C>::resynthesize() {
 
     if ((flags & kShifterTransient) || peakCount == 0) {
         // Start over from the analysis phases; the spectrum stays as analysed.
+        if (flags & kShifterTransient) bandLockFrames = hopSize > 0 ? fftSize / hopSize : 0;
         std::memcpy(syn, ph, sizeof(S) * h);
         std::fill(syn + h, syn + half, S(0));
         if constexpr (kMonophonic) {
@@ -74,6 +80,7 @@ void CPitchShifter<T, D, C>::resynthesize() {
             }
         }
     } else {
+        if (lockBand) --bandLockFrames;
         if constexpr (!kMonophonic) tgt[0] = 0;
         const int32_t* peaks = peakBins.data;
         const int32_t* begins = regionBegins.data;

@@ -41,7 +41,87 @@ void CPitchShifter<T, D, C>::setSampleRate(T rate) {
     mix.setLength(0, rampLength);
     guardDecay = r > 0 ? static_cast<T>(1.0 / (0.05 * r)) : T(0);
     holdLength = static_cast<int32_t>(std::trunc(r > 0 ? r * (1.0 / 48000.0) + 0.5 : 0.0)) * 2560;
+    reserveForRate();
     setupSizes();
+}
+
+namespace detail {
+
+template <typename Fft>
+void planFft(Fft& fft, int32_t n) {
+    if constexpr (Fft::kConvType == kConvTypePacked)
+        fft.setup(n);
+    else
+        fft.setup(static_cast<std::size_t>(n));
+}
+
+// Makes `active` and `spare` hold the plans for sizes a and b (in either order), keeping a plan
+// that already fits.
+template <typename Fft>
+void preparePlanPair(Fft& active, Fft& spare, int32_t a, int32_t b) {
+    auto size = [](const Fft& f) { return static_cast<int64_t>(f.size()); };
+    if (size(active) != a && size(active) != b) planFft(active, size(spare) == a ? b : a);
+    const int32_t other = size(active) == a ? b : a;
+    if (size(spare) != other) planFft(spare, other);
+}
+
+// Gives `active` the plan for n: swapped in from `spare` when that one has it, else planned.
+template <typename Fft>
+void switchPlan(Fft& active, Fft& spare, int32_t n) {
+    if (static_cast<int64_t>(active.size()) == n) return;
+    if (static_cast<int64_t>(spare.size()) == n)
+        std::swap(active, spare);
+    else
+        planFft(active, n);
+}
+
+} // namespace detail
+
+template <typename T, DetectPitchType D, ConvType C>
+void CPitchShifter<T, D, C>::reserveForRate() {
+    // The largest mode of the rate has frame scale 2 m: FFT size 4096 m and hop 128 m.
+    const int32_t scale = 2 * rateMultiple;
+    const int32_t big = 2048 * scale;
+    const int32_t hop = 64 * scale;
+    analysisWindow.reserve(big);
+    synthesisWindow.reserve(2048 * scale);
+    scaledSynthesisWindow.reserve(2048 * scale);
+    crossfadeWindow.reserve(256 * scale);
+    halfCrossfadeWindow.reserve(256 * scale);
+    phaseAdvance.reserve(big / 2);
+    piRamp.reserve(big);
+    piRampReversed.reserve(big);
+    previousMagnitude.reserve(big / 2);
+    previousPhase.reserve(big / 2);
+    synthesisPhase.reserve(big / 2);
+    aboveThreshold.reserve(big / 2);
+    peakBins.reserve(big / 4 + kPeakListSlack);
+    regionBegins.reserve(big / 4 + 1 + kPeakListSlack);
+    magnitude.reserve(big / 2);
+    phase.reserve(big / 2);
+    wetBuffer.reserve(std::max(4096 * scale, big));
+    targetPhase.reserve(big);
+    ring.reserve(big + hop);
+    accumulator.reserve(4096 * scale + hop);
+    frame.reserve(4096 * scale);
+    if constexpr (kMonophonic) {
+        lagCandidates.reserve(big / 4);
+        lagTable.reserve(big / 2);
+    }
+    if (big <= 0) return;
+    if constexpr (!kPacked) {
+        if (spectrumCapacity < big) {
+            std::free(spectrum);
+            spectrumCapacity = 0;
+            const std::size_t bytes = sizeof(FftComplex) * static_cast<std::size_t>(big);
+            spectrum = static_cast<FftComplex*>(std::aligned_alloc(32, (bytes + 31) / 32 * 32));
+            if (!spectrum) throw std::bad_alloc();
+            spectrumCapacity = big;
+            std::fill(spectrum, spectrum + big, FftComplex{});
+        }
+    }
+    detail::preparePlanPair(fft, spareFft, big / 2, big);
+    if constexpr (kMonophonic) detail::preparePlanPair(detectorFft, spareDetectorFft, 2048, 4096);
 }
 
 template <typename T, DetectPitchType D, ConvType C>
@@ -164,24 +244,22 @@ void CPitchShifter<T, D, C>::setupTransforms() {
         for (int32_t k = 1; k < detectorHalf && k < lagTable.count; ++k)
             lagTable[k] = detectorSize / k;
     }
-    std::free(spectrum);
-    spectrum = nullptr;
     frame.reallocate(4096 * frameScale);
     if (n <= 0) return;
     if constexpr (!kPacked) {
-        const std::size_t bytes = sizeof(FftComplex) * static_cast<std::size_t>(n);
-        spectrum = static_cast<FftComplex*>(std::aligned_alloc(32, (bytes + 31) / 32 * 32));
-        if (!spectrum) throw std::bad_alloc();
+        // Reserved at the rate set-up for the largest mode; a smaller frame reuses it.
+        if (!spectrum || spectrumCapacity < n) {
+            std::free(spectrum);
+            spectrumCapacity = 0;
+            const std::size_t bytes = sizeof(FftComplex) * static_cast<std::size_t>(n);
+            spectrum = static_cast<FftComplex*>(std::aligned_alloc(32, (bytes + 31) / 32 * 32));
+            if (!spectrum) throw std::bad_alloc();
+            spectrumCapacity = n;
+        }
         std::fill(spectrum, spectrum + n, FftComplex{});
-        if (static_cast<int64_t>(fft.size()) != n) fft.setup(static_cast<std::size_t>(n));
-        if constexpr (kMonophonic)
-            if (static_cast<int64_t>(detectorFft.size()) != detectorSize)
-                detectorFft.setup(static_cast<std::size_t>(detectorSize));
-    } else {
-        if (fft.size() != n) fft.setup(n);
-        if constexpr (kMonophonic)
-            if (detectorFft.size() != detectorSize) detectorFft.setup(detectorSize);
     }
+    detail::switchPlan(fft, spareFft, n);
+    if constexpr (kMonophonic) detail::switchPlan(detectorFft, spareDetectorFft, detectorSize);
 }
 
 template <typename T, DetectPitchType D, ConvType C>
@@ -321,6 +399,7 @@ void CPitchShifter<T, D, C>::reset() {
     guardPeak = 0;
     if (mix.isActive()) mix.finish(0);
     outputOffset = hopSize;
+    bandLockFrames = hopSize > 0 ? fftSize / hopSize : 0;
     ring.zero();
     accumulator.zero();
     accumulatorPending = accumulatorLength;

@@ -44,6 +44,7 @@ using KernelOps = std::conditional_t<kPortable, ScalarOps<T>, typename VectorOps
 constexpr std::size_t kMinVectorPoints = 16;
 // Complex sizes from which the packed transform runs on the split-array kernels.
 constexpr std::size_t kMinSoaPoints = 32;
+constexpr bool kSoaRadix4 = true;
 
 // The n-th roots of unity e^(-2 pi i k / n), from cosines and sines of the first octant taken once
 // in long double (planning a large size with a long double sine per twiddle takes too long).
@@ -117,7 +118,7 @@ void RealFftCore<T, kPortable>::plan(std::size_t n, bool packed) {
     int stages = 0;
     for (std::size_t len = m, stride = 1; len > 1; ++stages) {
         FftStage& st = stages_[stages];
-        st.radix = len % 8 == 0 ? 8 : len % 4 == 0 ? 4 : 2;
+        st.radix = len % 8 == 0 && !(soa && kSoaRadix4) ? 8 : len % 4 == 0 ? 4 : 2;
         st.span = std::uint32_t(len / st.radix);
         st.stride = std::uint32_t(stride);
         st.spread = st.radix > 2 && stride < w ? 1 : 0;

@@ -452,9 +452,12 @@ struct SoaTransform {
 
     // The last stage goes into the split step unless it is radix 8 (too many vectors at once);
     // then the split step runs on its own, as "radix 1".
-    static constexpr bool kFuseRadix8 = true;
+    static constexpr bool kFuseRadix8 = false;
     static int plainPasses(const FftStage* stages, int count) {
-        return stages[count - 1].radix == 8 && !kFuseRadix8 ? count : count - 1;
+        const FftStage& last = stages[count - 1];
+        // Small strides leave most groups to the scalar code.
+        const bool fuse = last.stride >= 8 * O::kLanes && (last.radix <= 4 || kFuseRadix8);
+        return fuse ? count - 1 : count;
     }
 
     template <bool Inv>

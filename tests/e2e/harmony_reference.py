@@ -67,11 +67,14 @@ def harmony_ratio(period, detector_rate, key, y, mode):
     return map_pitch(fold(tonic_period / period), y, mode)
 
 
-def effective_ratio(ratio, rate_multiple=1, base_window=256):
-    """The ratio the engine applies: its synthesis window length L (base_window samples at
-    ratio 1, growing with the ratio) over a whole number of output samples."""
+def effective_ratio(ratio, rate_multiple=1, base_window=256, frame=2048):
+    """The ratio the engine applies ("Responsive" sizes by default): its synthesis window
+    length L (base_window samples at ratio 1, growing with the ratio up to the frame size
+    at 8) over a whole number of output samples."""
     if ratio <= 1.0:
         length = base_window * rate_multiple
+    elif ratio >= 8.0:
+        length = frame * rate_multiple
     else:
         length = int(np.floor(base_window * ratio + 0.5)) * rate_multiple
     return length / np.floor(length / ratio + 0.5)

@@ -46,7 +46,8 @@ def _peak_near(spectrum, bin_hz, f, width):
 
 def fundamental(x, rate, lo, hi, harmonics=4, pad=8):
     """Fundamental of a steady harmonic tone whose fundamental lies in [lo, hi] Hz: the
-    strongest peak there, refined with the peaks of its first harmonics (weighted by level)."""
+    strongest peak there, refined with the peaks of its first harmonics (weighted by level),
+    each searched within 2 % of its place."""
     n = len(x)
     size = 1 << int(np.ceil(np.log2(n * pad)))
     spectrum = np.abs(np.fft.rfft(x * np.hanning(n), size))
@@ -56,7 +57,8 @@ def fundamental(x, rate, lo, hi, harmonics=4, pad=8):
     for k in range(2, harmonics + 1):
         if k * f1 > 0.45 * rate:
             break
-        fk, level = _peak_near(spectrum, bin_hz, k * f1, min(0.25 * f1, 0.5 * k * (hi - lo)))
+        # Close to k * f1 only: a weak partial can have stronger neighbours a few Hz away.
+        fk, level = _peak_near(spectrum, bin_hz, k * f1, 0.02 * k * f1)
         estimates.append(fk / k)
         weights.append(level)
     return float(np.average(estimates, weights=weights))

@@ -74,9 +74,10 @@ class HarmonyRender:
         start = self.note_start(index) + ENGINE_LATENCY
         return slice(start + int(0.12 * RATE), start + int(0.38 * RATE))
 
-    def ratio_cents(self, index, lo_ratio=0.5, hi_ratio=2.0, channel=0):
+    def ratio_cents(self, index, lo_ratio=1.1, hi_ratio=1.4, channel=0):
         """Cents between the output's and the input's fundamental for note `index`; the output
-        fundamental is searched between lo_ratio and hi_ratio times the input's."""
+        fundamental is searched between lo_ratio and hi_ratio times the input's (by default
+        around a third above)."""
         f = RATE / self.periods[index]
         part = self.steady(index)
         f_in = fundamental(self.x[0][part], RATE, 0.95 * f, 1.05 * f)
@@ -91,7 +92,7 @@ def expected_cents(period, key, y, mode):
 class HarmonyTestCase(E2ETestCase):
     need_host = True
 
-    def assert_notes(self, run, indices, key, y, mode, tolerance=1.0, lo_ratio=0.5, hi_ratio=2.0):
+    def assert_notes(self, run, indices, key, y, mode, tolerance=1.0, lo_ratio=1.1, hi_ratio=1.4):
         for index in indices:
             period = run.periods[index]
             with self.subTest(note=index, period=period, key=key, mode=mode):
@@ -128,6 +129,26 @@ class HarmonyScaleTest(HarmonyTestCase):
         self.assertAlmostEqual(stepped[1], 300, delta=3.0)  # nearer to C#
         self.assertTrue(stepped[0] - 10 > curve[0] > linear[0] + 5, between)  # 402, 386, 375 cents
         self.assertTrue(stepped[1] + 10 < curve[1] < linear[1] - 5, between)  # 298, 320, 331 cents
+
+    def test_far_notes_fold_into_the_octave_of_the_key(self):
+        # A2 and D3 (two and one octave below), C5 and C6 (one and two octaves above the
+        # octave from A 440): the intervals of A, D and C.
+        periods = [436, 327, 92, 46]  # 110.09, 146.79, 521.74, 1043.48 Hz
+        run = HarmonyRender(periods, *settings(SCALE_NATURAL_MINOR_UP, ref.STEPPED, KEY_A))
+        self.assertEqual([round(run.ratio_cents(i) / 100) for i in range(len(periods))], [3, 3, 4, 4])
+        self.assert_notes(run, range(len(periods)), KEY_A, ref.scale_map(SCALE_NATURAL_MINOR_UP), ref.STEPPED)
+
+    def test_control_interval_on_top_and_its_limit(self):
+        # "Control Start" "+36" adds three octaves to the third; "+48" would give 16 times
+        # the third, which is limited to 16.
+        periods = [436, 218]  # A2, A3: a third up each
+        for start, ratio in ((51, 8 * 2 ** (3 / 12)), (52, 16.0)):
+            run = HarmonyRender(periods, *settings(SCALE_NATURAL_MINOR_UP, ref.STEPPED, KEY_A),
+                                "--set", "12=%d/52" % start)
+            for index in range(len(periods)):
+                with self.subTest(control_start=start, note=index):
+                    measured = run.ratio_cents(index, 0.95 * ratio, 1.05 * ratio)
+                    self.assertAlmostEqual(measured, cents(ref.effective_ratio(ratio)), delta=1.0)
 
     def test_key_change_moves_the_tonic(self):
         # The melody twice, the key going from A to C at the start of the second pass:
@@ -191,8 +212,9 @@ class HarmonyPresetTest(HarmonyTestCase):
                 wet = fundamental(mixed.y[0][part], RATE, 1.1 * f, 1.4 * f, harmonics=1)
                 self.assertAlmostEqual(cents(dry / f), 0.0, delta=2.0)
                 self.assertAlmostEqual(cents(wet / dry), expected_cents(period, KEY_A, y, ref.LINEAR), delta=2.0)
-                self.assertAlmostEqual(peak_level(mixed.y[0][part], dry), peak_level(mixed.x[0][part], dry), delta=0.5)
-                self.assertAlmostEqual(peak_level(mixed.y[0][part], wet), peak_level(wet_only.y[0][part], wet), delta=0.5)
+                level = lambda signal, hz: peak_level(signal[part], hz)  # noqa: E731
+                self.assertAlmostEqual(level(mixed.y[0], dry), level(mixed.x[0], dry), delta=0.5)
+                self.assertAlmostEqual(level(mixed.y[0], wet), level(wet_only.y[0], wet), delta=0.5)
 
 
 def peak_level(x, f):

@@ -78,6 +78,7 @@ class LatencyAtEveryRateTest(E2ETestCase):
     def test_bypass_reports_no_latency(self):
         self.assertEqual(self.latency(384000, "--set", "1=1"), 0)
 
+
 class HighRatePitchTest(E2ETestCase):
     need_host = True
 
@@ -101,30 +102,32 @@ class HighRatePitchTest(E2ETestCase):
                 self.assertAlmostEqual(cents(f_out / f_in), cents(expected), delta=1.0)
                 self.assertAlmostEqual(cents(expected), 100 * semitones, delta=3.0)
 
-    def test_harmony_at_96000(self):
-        # The detector works at 48000 Hz here: notes with whole periods there, "Stepped",
-        # "Natural Minor +3rd" in A: A3 up 3 semitones, C4 up 4.
-        rate = 96000
-        periods = [218, 183]
-        signal = harmonic_notes([48000.0 / p for p in periods], 0.4, rate)
-        with tempfile.TemporaryDirectory(prefix="mirelo_e2e_") as tmp:
-            path = os.path.join(tmp, "notes.wav")
-            write_wav(path, signal, rate)
-            _, x, y = render("--input", path, "--rate", rate, "--set-text", "10=Harmonizer",
-                             "--set", "12=26/52", "--set", "14=0", "--set", "16=5/10", "--set", "17=2/2")
-        note = int(0.4 * rate)
-        for index, (period, semitones) in enumerate(zip(periods, (3, 4))):
-            with self.subTest(note=index):
-                part = slice(index * note + int(0.15 * rate), index * note + int(0.38 * rate))
-                f = 48000.0 / period
-                f_in = fundamental(x[0][part], rate, 0.95 * f, 1.05 * f)
-                f_out = fundamental(y[0][part], rate, 1.1 * f_in, 1.4 * f_in)
-                expected = ref.effective_ratio(2.0 ** (semitones / 12.0), rate_multiple(rate))
-                self.assertAlmostEqual(cents(f_out / f_in), cents(expected), delta=1.0)
+    def test_harmony_at_other_rates(self):
+        # The detector works at 44100 or 48000 Hz whatever the host rate: notes with whole
+        # periods there, "Stepped", "Natural Minor +3rd" in A: A3 up 3 semitones, C4 up 4.
+        for rate in (44100, 96000, 176400):
+            base = 48000 if rate % 1000 == 0 else 44100
+            periods = [round(base / 220.0), round(base / 261.63)]
+            with self.subTest(rate=rate):
+                signal = harmonic_notes([base / p for p in periods], 0.4, rate)
+                with tempfile.TemporaryDirectory(prefix="mirelo_e2e_") as tmp:
+                    path = os.path.join(tmp, "notes.wav")
+                    write_wav(path, signal, rate)
+                    _, x, y = render("--input", path, "--rate", rate, "--set-text", "10=Harmonizer",
+                                     "--set", "12=26/52", "--set", "14=0", "--set", "16=5/10", "--set", "17=2/2")
+                note = int(0.4 * rate)
+                for index, (period, semitones) in enumerate(zip(periods, (3, 4))):
+                    part = slice(index * note + int(0.15 * rate), index * note + int(0.38 * rate))
+                    f = base / period
+                    f_in = fundamental(x[0][part], rate, 0.95 * f, 1.05 * f)
+                    f_out = fundamental(y[0][part], rate, 1.1 * f_in, 1.4 * f_in)
+                    expected = ref.effective_ratio(2.0 ** (semitones / 12.0), rate_multiple(rate))
+                    self.assertAlmostEqual(cents(f_out / f_in), cents(expected), delta=1.0, msg="note %d" % index)
 
 
 class HighRateSignalTest(E2ETestCase):
-    """White noise through the stage pair with Mix 0 (the dry signal)."""
+    """White noise through the stage pair: its delay, its block-split independence, its
+    band limit."""
 
     need_host = True
 
@@ -142,6 +145,34 @@ class HighRateSignalTest(E2ETestCase):
                 cross = np.fft.rfft(y[0]) * np.conj(np.fft.rfft(x[0]))
                 delay = int(np.argmax(np.fft.irfft(np.where(band, cross, 0), n)))
                 self.assertAlmostEqual(delay, report["after"]["latency"], delta=2 + rate // 48000)
+
+    def test_any_block_split_gives_the_same_output(self):
+        # Minimum phase (the default, so no option fade at the start): the shifted signal
+        # through the pair is the same, to rounding, whatever the host's block sizes.
+        for rate, bits in ((96000, 32), (768000, 64)):
+            outputs = {}
+            for block in (512, 1, 7, 63, 511, 4096):
+                if block == 1 and rate > 96000:
+                    continue  # too slow to be worth it
+                with self.subTest(rate=rate, bits=bits, block=block):
+                    _, _, y = render("--signal", "noise", "--seconds", 0.1, "--rate", rate, "--block", block,
+                                     "--precision", bits, "--set", "12=30/52", "--set", "14=0")
+                    first = outputs.setdefault("first", y[0])
+                    self.assertLess(np.abs(y[0] - first).max(), 1e-5 if bits == 32 else 1e-12)
+        # Linear phase is switched on at the start: the stages restart where that option
+        # fade ends, which falls on a block boundary, so the decimation phase may differ by
+        # the split. Only the transition band above 0.4 of the processing rate may change.
+        outputs = {}
+        for block in (512, 63):
+            _, _, y = render("--signal", "noise", "--seconds", 0.15, "--rate", 768000, "--block", block,
+                             "--precision", 64, "--set", "47=1", "--set", "19=0")
+            outputs[block] = y[0][int(0.05 * 768000):]
+        n = len(outputs[512])
+        freqs = np.fft.rfftfreq(n, 1.0 / 768000)
+        spectra = {block: np.fft.rfft(y * np.hanning(n)) for block, y in outputs.items()}
+        audible = freqs < 18000
+        difference = np.sum(np.abs(spectra[63][audible] - spectra[512][audible]) ** 2)
+        self.assertLess(10 * np.log10(difference / np.sum(np.abs(spectra[512][audible]) ** 2)), -70.0)
 
     def test_band_limited_to_the_processing_rate(self):
         # White noise, Mix 0: above 0.6 of the 48 kHz processing rate the pair leaves

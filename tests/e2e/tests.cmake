@@ -23,7 +23,8 @@ set(_e2e_host_cases HostViewTest PassThroughTest BypassFadeTest FactoryPresetTes
     LatencyTest PitchShiftTest UnsupportedRateTest)
 set(_e2e_module_cases
     test_harmony.HarmonyScaleTest test_harmony.HarmonyPresetTest
-    test_high_rates.LatencyAtEveryRateTest test_high_rates.HighRatePitchTest test_high_rates.HighRateSignalTest)
+    test_high_rates.LatencyAtEveryRateTest test_high_rates.HighRatePitchTest test_high_rates.HighRateSignalTest
+    test_demo.DemoTest)
 
 foreach(flavor ${MIRELO_FLAVORS})
     if(NOT TARGET mirelo_vst3_${flavor})

@@ -1,6 +1,6 @@
 # engine_quality_<flavor>: per shift, the pitch error, the energy outside the harmonics and the
 # latency measured from the output, for our engine and for Rubber Band R3 on the same tone.
-# Run: engine_quality_avx [Responsive|Stable|Maximum] [rate]
+# Run: engine_quality_avx [Responsive|Stable|Maximum] [rate] [sine] [abrupt]
 pkg_check_modules(RUBBERBAND_QUALITY IMPORTED_TARGET rubberband)
 if(RUBBERBAND_QUALITY_FOUND)
     foreach(flavor ${MIRELO_FLAVORS})

@@ -1,12 +1,17 @@
-// Nothing on the audio path allocates: blocks, ratio and mix changes, silence and re-enabling.
+// Nothing on the audio path allocates: blocks, ratio and mix changes, silence, re-enabling and
+// mode changes.
 // Its own executable: it replaces the global allocation functions.
 #include "tests/unit/engine/engine_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+// The replaced allocation functions below pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -58,6 +63,46 @@ void runWithoutAllocating(Mode mode) {
     e->process(x.data(), 1024, false);
     counting = false;
     EXPECT_EQ(allocations.exchange(0), 0) << modeName(mode);
+}
+
+// The frame applies a "Process Mode" or "Type" change on the audio thread: setupSizes must then
+// only re-slice what the rate set-up reserved, in both engine variants.
+template <typename Engine>
+void changeModesWithoutAllocating() {
+    using T = typename Engine::Sample;
+    Engine e(600, T(0.1), 25, 0.5, 1);
+    e.setSampleRate(T(96000));
+    e.allocate(1024);
+    e.flags |= kShifterEnabled;
+    e.mix.jumpTo(0, T(1));
+    e.setRatio(T(1.5));
+    const auto tone = harmonicTone(96000, 0.2);
+    const std::vector<T> x(tone.begin(), tone.begin() + 1024);
+    std::vector<T> block(x.size());
+    counting = true;
+    for (Mode m : {Mode::Stable, Mode::Maximum, Mode::Responsive, Mode::Maximum, Mode::Stable,
+                   Mode::Stable, Mode::Responsive, Mode::Responsive}) {
+        setMode(e, m);
+        for (int i = 0; i < 3; ++i) {
+            std::copy(x.begin(), x.end(), block.begin());
+            e.process(block.data(), 1024, false);
+        }
+    }
+    counting = false;
+    EXPECT_EQ(allocations.exchange(0), 0) << (Engine::kMonophonic ? "monophonic" : "polyphonic");
+    // The sizes still follow the mode.
+    EXPECT_EQ(e.fftSize, 4096);
+    EXPECT_EQ(static_cast<int64_t>(e.fft.size()), 4096);
+    if constexpr (Engine::kMonophonic) {
+        EXPECT_EQ(static_cast<int64_t>(e.detectorFft.size()), 2048);
+    }
+}
+
+TEST(EngineRealtime, ModeChangesNeverAllocate) {
+    changeModesWithoutAllocating<CPitchShifter<float, kDetectPitchPolyphonic>>();
+    changeModesWithoutAllocating<CPitchShifter<double, kDetectPitchPolyphonic>>();
+    changeModesWithoutAllocating<CPitchShifter<float, kDetectPitchMonophonic>>();
+    changeModesWithoutAllocating<CPitchShifter<double, kDetectPitchMonophonic>>();
 }
 
 TEST(EngineRealtime, ProcessingNeverAllocates) {
