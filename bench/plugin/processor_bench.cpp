@@ -1,15 +1,20 @@
-// Runs the processor as a host would (512-sample blocks, 10 s of audio per iteration) for each
-// rate, sample size and channel layout, and reports CPU seconds per second of audio as the
-// counter "cpu_s_per_audio_s". The bypassed processor at the same configuration is the
-// reference: compare the two counters of one run, not figures of different machines.
+// Runs the whole processor as a host would (stereo, 512-sample blocks, 10 s of audio per
+// iteration) at every supported rate, with both "SRC Phase" values, in 32 and 64 bit, and
+// reports CPU seconds per second of audio as the counter "cpu_s_per_audio_s". The bypassed
+// processor at the same rate and sample size is the reference: compare counters of one run,
+// not figures of different machines. A table of all cases closes the run.
 #include "plugin/processor.h"
+#include "plugin/sample_rates.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace Steinberg;
@@ -18,9 +23,21 @@ using namespace Steinberg::Vst;
 namespace {
 
 constexpr double kAudioSeconds = 10.0;
+// Audio run before the timing starts: the option fade of an "SRC Phase" change and the
+// engines' start-up.
+constexpr double kSettleSeconds = 0.25;
 constexpr int32 kBlock = 512;
+constexpr int32 kChannels = 2;
 
-// One queue with one point, for the bypass reference.
+enum class Mode { bypassed, minimumPhase, linearPhase };
+constexpr Mode kModes[] = {Mode::bypassed, Mode::minimumPhase, Mode::linearPhase};
+const char* modeName(Mode mode) {
+    return mode == Mode::bypassed       ? "bypassed"
+           : mode == Mode::minimumPhase ? "minphase"
+                                        : "linphase";
+}
+
+// One queue with one point: the parameter change of the first block.
 class OnePoint : public IParamValueQueue, public IParameterChanges {
 public:
     OnePoint(ParamID id, double value) : id_(id), value_(value) {}
@@ -50,11 +67,11 @@ private:
 };
 
 template <typename T>
-void runProcessor(benchmark::State& state, double rate, int32 channels, bool bypass) {
+void runProcessor(benchmark::State& state, double rate, Mode mode) {
     auto* processor =
         static_cast<Processor*>(static_cast<IAudioProcessor*>(Processor::createInstance(nullptr)));
     processor->initialize(nullptr);
-    SpeakerArrangement arr = channels == 1 ? SpeakerArr::kMono : SpeakerArr::kStereo;
+    SpeakerArrangement arr = SpeakerArr::kStereo;
     processor->setBusArrangements(&arr, 1, &arr, 1);
     ProcessSetup setup{kRealtime, sizeof(T) == 8 ? kSample64 : kSample32, kBlock, rate};
     if (processor->setupProcessing(setup) != kResultOk) {
@@ -67,21 +84,21 @@ void runProcessor(benchmark::State& state, double rate, int32 channels, bool byp
 
     // Ten seconds of a sweeping tone with a little noise on every channel.
     const auto frames = static_cast<size_t>(rate * kAudioSeconds);
-    std::vector<std::vector<T>> input(static_cast<size_t>(channels), std::vector<T>(frames));
+    std::vector<std::vector<T>> input(kChannels, std::vector<T>(frames));
     std::mt19937 random(7);
     std::uniform_real_distribution<double> noise(-0.01, 0.01);
-    for (size_t c = 0; c < input.size(); ++c)
+    for (auto& channel : input)
         for (size_t i = 0; i < frames; ++i) {
             const double t = static_cast<double>(i) / rate;
-            input[c][i] =
+            channel[i] =
                 static_cast<T>(0.3 * std::sin(2 * M_PI * (220 + 40 * t) * t) + noise(random));
         }
-    std::vector<std::vector<T>> output(static_cast<size_t>(channels), std::vector<T>(kBlock));
-    std::vector<T*> inPointers(static_cast<size_t>(channels)), outPointers;
+    std::vector<std::vector<T>> output(kChannels, std::vector<T>(kBlock));
+    std::vector<T*> inPointers(kChannels), outPointers;
     for (auto& c : output) outPointers.push_back(c.data());
 
     AudioBusBuffers inBus{}, outBus{};
-    inBus.numChannels = outBus.numChannels = channels;
+    inBus.numChannels = outBus.numChannels = kChannels;
     if constexpr (sizeof(T) == 8) {
         inBus.channelBuffers64 = inPointers.data();
         outBus.channelBuffers64 = outPointers.data();
@@ -96,21 +113,22 @@ void runProcessor(benchmark::State& state, double rate, int32 channels, bool byp
     data.inputs = &inBus;
     data.outputs = &outBus;
 
-    OnePoint bypassOn(Mirelo::kParamBypass, 1.0);
-    if (bypass) {
-        data.inputParameterChanges = &bypassOn;
-        data.numSamples = kBlock;
-        for (size_t c = 0; c < inPointers.size(); ++c) inPointers[c] = input[c].data();
-        for (int i = 0; i < 8; ++i) processor->process(data); // through the fade
-        data.inputParameterChanges = nullptr;
-    }
-
-    for (auto _ : state) {
-        for (size_t start = 0; start < frames; start += kBlock) {
-            data.numSamples = static_cast<int32>(std::min<size_t>(kBlock, frames - start));
+    auto runAudio = [&](size_t count) {
+        for (size_t start = 0; start < count; start += kBlock) {
+            data.numSamples = static_cast<int32>(std::min<size_t>(kBlock, count - start));
             for (size_t c = 0; c < inPointers.size(); ++c) inPointers[c] = input[c].data() + start;
             processor->process(data);
+            data.inputParameterChanges = nullptr;
         }
+    };
+    OnePoint change = mode == Mode::bypassed
+                          ? OnePoint(Mirelo::kParamBypass, 1.0)
+                          : OnePoint(Mirelo::kParamSrcPhase, mode == Mode::linearPhase ? 1.0 : 0.0);
+    data.inputParameterChanges = &change;
+    runAudio(static_cast<size_t>(rate * kSettleSeconds));
+
+    for (auto _ : state) {
+        runAudio(frames);
         benchmark::DoNotOptimize(output[0].data());
         benchmark::ClobberMemory();
     }
@@ -118,29 +136,68 @@ void runProcessor(benchmark::State& state, double rate, int32 channels, bool byp
         benchmark::Counter(static_cast<double>(state.iterations()) * kAudioSeconds,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel(std::to_string(static_cast<int>(rate)) + " Hz, " +
-                   (sizeof(T) == 8 ? "64" : "32") + "-bit, " + (channels == 1 ? "mono" : "stereo") +
-                   (bypass ? ", bypassed (reference)" : ""));
+                   (sizeof(T) == 8 ? "64" : "32") + "-bit, stereo, " + modeName(mode) +
+                   (mode == Mode::bypassed ? " (reference)" : ""));
     processor->setProcessing(false);
     processor->setActive(false);
     processor->terminate();
     processor->release();
 }
 
+std::string caseKey(int rate, int bits, Mode mode) {
+    return std::to_string(rate) + "/" + modeName(mode) + "/f" + std::to_string(bits);
+}
+
 void registerAll() {
-    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
-        for (int32 channels : {1, 2})
-            for (bool bypass : {true, false}) {
-                const std::string name = std::string(bypass ? "Bypassed" : "Processor") + "/" +
-                                         std::to_string(static_cast<int>(rate)) + "/" +
-                                         (channels == 1 ? "mono" : "stereo");
-                benchmark::RegisterBenchmark((name + "/f32").c_str(), [=](benchmark::State& s) {
-                    runProcessor<float>(s, rate, channels, bypass);
-                })->Unit(benchmark::kMillisecond);
-                benchmark::RegisterBenchmark((name + "/f64").c_str(), [=](benchmark::State& s) {
-                    runProcessor<double>(s, rate, channels, bypass);
-                })->Unit(benchmark::kMillisecond);
+    for (int32_t rate : Mirelo::kSupportedSampleRates)
+        for (int bits : {32, 64})
+            for (Mode mode : kModes) {
+                const std::string name = "Processor/" + caseKey(rate, bits, mode);
+                auto run = [=](benchmark::State& s) {
+                    if (bits == 64)
+                        runProcessor<double>(s, rate, mode);
+                    else
+                        runProcessor<float>(s, rate, mode);
+                };
+                benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond);
             }
 }
+
+// Collects each run's CPU per second of audio for the closing table.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("cpu_s_per_audio_s");
+            if (it != run.counters.end() && !run.error_occurred)
+                results_[run.benchmark_name()] = it->second;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nCPU ms per second of audio, whole processor (%s), stereo, 512-sample "
+                    "blocks:\n",
+                    MIRELO_BUNDLE_NAME);
+        std::printf("%8s %5s %10s %10s %10s\n", "rate", "bits", "min phase", "lin phase",
+                    "bypassed");
+        for (int32_t rate : Mirelo::kSupportedSampleRates)
+            for (int bits : {32, 64}) {
+                std::printf("%8d %5d", rate, bits);
+                for (Mode mode : {Mode::minimumPhase, Mode::linearPhase, Mode::bypassed}) {
+                    const auto it = results_.find("Processor/" + caseKey(rate, bits, mode));
+                    if (it == results_.end())
+                        std::printf(" %10s", "-");
+                    else
+                        std::printf(" %10.2f", it->second * 1e3);
+                }
+                std::printf("\n");
+            }
+    }
+
+private:
+    std::map<std::string, double> results_;
+};
 
 } // namespace
 
@@ -148,7 +205,8 @@ int main(int argc, char** argv) {
     registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -27,14 +27,82 @@ TYPES = [
     ("kResamplerRate2", 2, 64, "rate"),
 ]
 
-# Prototype parameters per family, in units of the lower rate, and the DC gain each kernel is
-# scaled to. Rate-conversion kernels: Kaiser-windowed sinc (cutoff at its -6 dB point, beta).
-# Oversampling kernels: least-squares low-pass (pass-band edge, stop-band edge, stop weight).
+# Per family, in units of the lower rate: the DC gain each kernel is scaled to, and for the
+# linear-phase kernels the bounds a linear programme holds them to (hard: (from, to, lowest dB or
+# None for a magnitude bound, highest dB)) while it pushes the stop band (soft: (from, to, dB))
+# as far below its bound as it can. Hard bounds sit a little inside the figures they stand for.
 FAMILY = {
-    "rate": dict(cutoff=0.484, beta=7.5, dc_linear=0.99767, dc_minimum=0.99770),
-    "oversampling": dict(pass_edge=0.44, stop_edge=0.495, stop_weight=1.0, dc_linear=0.99542,
-                         dc_minimum=1.0047),
+    "rate": dict(dc_linear=0.99767, dc_minimum=0.99770,
+                 hard=[(0, 0.40, -0.0204, 0.0049), (0.42, 0.42, -0.049, -0.031),
+                       (0.4675, 0.4675, -3, 0.1), (0.4685, 0.4685, -20, -3),
+                       (0.5, 0.5, -10.95, -10.85), (0.5, 0.55, None, -10.85),
+                       (0.55, 0.6, None, -40.2)],
+                 soft=[(0.6, 0.65, -80.3), (0.65, 0.8, -84), (0.8, None, -89)]),
+    "oversampling": dict(dc_linear=0.99542, dc_minimum=1.0047,
+                         hard=[(0, 0.40, -0.1095, 0.0445), (0.42, 0.42, -1, 0.139),
+                               (0.4565, 0.4565, -3, 0.2), (0.4575, 0.4575, -20, -3),
+                               (0.5, 0.5, -40.05, -39.95), (0.5, 0.55, None, -33.8),
+                               (0.55, 0.6, None, -34.5)],
+                         soft=[(0.6, 0.65, -37.6), (0.65, 0.8, -38.8), (0.8, None, -39.6)]),
 }
+
+# Taps the linear-phase kernels keep exactly (index: value), so that they stay the reference
+# filters: the factor-2 rate-conversion kernel's outer and centre taps and the factor-2
+# oversampling kernel's centre tap.
+LINEAR_FIXED_TAPS = {
+    ("rate", 2): {0: 3.601519164e-06, 1: -1.527337113e-05, 2: -0.0001420344913,
+                  3: -0.0002385273456, 29: 0.01571450306, 30: 0.316641813, 31: 0.4839778704},
+    ("oversampling", 2): {31: 0.4717891828},
+}
+
+
+def db_to_gain(db):
+    return 10.0 ** (db / 20.0)
+
+
+def linear_programme(taps, factor, hard, soft, dc, fixed):
+    """Symmetric low-pass of odd length: amplitude c0 + 2 sum ck cos(k w) held within the hard
+    bounds, DC gain and fixed taps exact, minimising the largest stop-band level relative to the
+    soft bounds. Returns the taps and that level in dB relative to the bounds."""
+    from scipy.optimize import linprog
+    m = (taps - 1) // 2
+    step = min(0.001, factor / taps / 16)
+    k = np.arange(1, m + 1)
+
+    def rows(x0, x1):
+        xs = np.arange(x0, x1 + 1e-12, step) if x1 > x0 else np.array([x0])
+        return np.hstack([np.ones((len(xs), 1)), 2 * np.cos(np.outer(2 * np.pi * xs / factor, k))])
+
+    a_ub, b_ub = [], []
+    for x0, x1, lo, hi in hard:
+        r = rows(x0, x1)
+        hi_a = db_to_gain(hi)
+        lo_a = -hi_a if lo is None else db_to_gain(lo)
+        s = 1 / max(abs(lo_a), hi_a)
+        z = np.zeros((len(r), 1))
+        a_ub += [np.hstack([r * s, z]), np.hstack([-r * s, z])]
+        b_ub += [np.full(len(r), hi_a * s), np.full(len(r), -lo_a * s)]
+    for x0, x1, hi in soft:
+        r = rows(x0, factor / 2 if x1 is None else x1) / db_to_gain(hi)
+        o = -np.ones((len(r), 1))
+        a_ub += [np.hstack([r, o]), np.hstack([-r, o])]
+        b_ub += [np.zeros(len(r))] * 2
+    a_eq, b_eq = [np.concatenate([rows(0, 0)[0], [0]])], [dc]
+    for index, value in fixed.items():
+        e = np.zeros(m + 2)
+        e[abs(m - index)] = 1
+        a_eq.append(e)
+        b_eq.append(value)
+    c = np.zeros(m + 2)
+    c[-1] = 1
+    res = linprog(c, A_ub=np.vstack(a_ub), b_ub=np.concatenate(b_ub), A_eq=np.array(a_eq),
+                  b_eq=np.array(b_eq), bounds=[(None, None)] * (m + 1) + [(0, None)],
+                  method="highs")
+    if res.status != 0:
+        raise RuntimeError("no filter meets the bounds: " + res.message)
+    half = res.x[:m + 1]
+    return np.concatenate([half[::-1], half[1:]]), 20 * np.log10(max(res.x[-1], 1e-30))
+
 
 # The minimum-phase rate-conversion kernels come from their own windowed-sinc prototypes, one
 # per factor, chosen so that the largest tap falls on the stage latency (4, 9, 19, 38) with the
@@ -95,12 +163,6 @@ def packed_spectrum(taps, n):
 def design_kernel(factor, block, family, minimum):
     p = FAMILY[family]
     taps = block - 1
-    if family == "rate":
-        lin = windowed_sinc(taps, p["cutoff"] / factor, p["beta"])
-    else:
-        # Least-squares low-pass: sharp transition, moderate stop band.
-        lin = signal.firls(taps, [0, p["pass_edge"] / factor, p["stop_edge"] / factor, 0.5],
-                           [1, 1, 0, 0], weight=[1, p["stop_weight"]], fs=1.0)
     if minimum:
         if family == "rate":
             window, cutoff, parameter = RATE_MINIMUM_PROTOTYPE[factor]
@@ -111,7 +173,8 @@ def design_kernel(factor, block, family, minimum):
         h = minimum_phase(lin, taps)
         h *= p["dc_minimum"] / h.sum()
     else:
-        h = lin * (p["dc_linear"] / lin.sum())
+        h, _ = linear_programme(taps, factor, p["hard"], p["soft"], p["dc_linear"],
+                                LINEAR_FIXED_TAPS.get((family, factor), {}))
     return np.concatenate([h, [0.0]])
 
 

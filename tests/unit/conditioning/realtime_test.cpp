@@ -3,41 +3,11 @@
 #include "dsp/conditioning/noise_gate.h"
 #include "stage_pair.h"
 #include "test_signals.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    ++gAllocations;
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace Mirelo {
 namespace {
@@ -49,9 +19,11 @@ TYPED_TEST_SUITE(RealtimeTest, SampleTypes);
 
 TYPED_TEST(RealtimeTest, BlockProcessingAndPhaseSwitchDoNotAllocate) {
     using T = TypeParam;
-    const long start = gAllocations.load();
-    auto probe = std::make_unique<int>(1); // the counter sees allocations
-    EXPECT_GT(gAllocations.load(), start);
+    {
+        test::AllocationScope scope;
+        auto probe = std::make_unique<int>(1); // the counter sees allocations
+        EXPECT_GT(scope.count(), 0);
+    }
     for (int32_t rate : {48000, 96000, 384000, 768000}) {
         test::StageChain<T> chain;
         chain.configure(rate, false);
@@ -61,7 +33,7 @@ TYPED_TEST(RealtimeTest, BlockProcessingAndPhaseSwitchDoNotAllocate) {
         gate.applyGateType(2.0, T(rate));
         gate.setThreshold(T(-105));
         auto x = test::noise<T>(512, 2);
-        const long before = gAllocations.load();
+        test::AllocationScope scope;
         for (int32_t n : {512, 1, 7, 300}) {
             gate.process(x.data(), n, false);
             chain.run(x.data(), n, false);
@@ -69,7 +41,7 @@ TYPED_TEST(RealtimeTest, BlockProcessingAndPhaseSwitchDoNotAllocate) {
         chain.configure(rate, true); // same kernel sizes: no new buffers
         chain.run(x.data(), 512, false);
         chain.run(x.data(), 512, true);
-        EXPECT_EQ(gAllocations.load(), before) << rate;
+        EXPECT_EQ(scope.count(), 0) << rate;
     }
 }
 

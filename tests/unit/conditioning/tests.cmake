@@ -6,4 +6,5 @@ mirelo_add_unit_test(conditioning_tests
         ${CMAKE_CURRENT_LIST_DIR}/stage_fir_tables_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/resampler_stage_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/polyphase_resampler_test.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/realtime_test.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/realtime_test.cpp
+    LIBS mirelo_test_allocation_counter)

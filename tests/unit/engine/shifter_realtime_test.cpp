@@ -1,46 +1,12 @@
 // Nothing on the audio path allocates: blocks, ratio and mix changes, silence, re-enabling and
 // mode changes.
-// Its own executable: it replaces the global allocation functions.
+// Its own executable: it links the allocation counter, which replaces operator new/delete.
+#include "tests/support/allocation_counter.h"
 #include "tests/unit/engine/engine_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The replaced allocation functions below pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    if (counting) ++allocations;
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace Mirelo::test {
 namespace {
@@ -50,7 +16,7 @@ void runWithoutAllocating(Mode mode) {
     auto e = makeEngine<T>(96000, mode, 5, 1024);
     const auto tone = harmonicTone(96000, 0.3);
     std::vector<T> x(tone.begin(), tone.end()), silence(1024, T(0));
-    counting = true;
+    AllocationScope scope;
     for (size_t p = 0; p + 1024 <= x.size(); p += 1024) {
         e->process(x.data() + p, 1024, false);
         e->setRatio(static_cast<T>(0.5 + double(p % 7) * 0.4)); // includes unity and shift-up
@@ -61,8 +27,7 @@ void runWithoutAllocating(Mode mode) {
     e->process(x.data(), 1024, false);
     e->flags |= kShifterEnabled;
     e->process(x.data(), 1024, false);
-    counting = false;
-    EXPECT_EQ(allocations.exchange(0), 0) << modeName(mode);
+    EXPECT_EQ(scope.count(), 0) << modeName(mode);
 }
 
 // The frame applies a "Process Mode" or "Type" change on the audio thread: setupSizes must then
@@ -79,7 +44,7 @@ void changeModesWithoutAllocating() {
     const auto tone = harmonicTone(96000, 0.2);
     const std::vector<T> x(tone.begin(), tone.begin() + 1024);
     std::vector<T> block(x.size());
-    counting = true;
+    AllocationScope scope;
     for (Mode m : {Mode::Stable, Mode::Maximum, Mode::Responsive, Mode::Maximum, Mode::Stable,
                    Mode::Stable, Mode::Responsive, Mode::Responsive}) {
         setMode(e, m);
@@ -88,8 +53,7 @@ void changeModesWithoutAllocating() {
             e.process(block.data(), 1024, false);
         }
     }
-    counting = false;
-    EXPECT_EQ(allocations.exchange(0), 0) << (Engine::kMonophonic ? "monophonic" : "polyphonic");
+    EXPECT_EQ(scope.count(), 0) << (Engine::kMonophonic ? "monophonic" : "polyphonic");
     // The sizes still follow the mode.
     EXPECT_EQ(e.fftSize, 4096);
     EXPECT_EQ(static_cast<int64_t>(e.fft.size()), 4096);

@@ -1,45 +1,11 @@
 // The transforms run on the audio thread: they must not allocate. Counts every operator new of
 // the process while a transform runs.
 #include "dsp/fft/real_fft.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-bool gCounting = false;
-int gAllocations = 0;
-
-void* allocate(std::size_t bytes, std::size_t alignment) {
-    if (gCounting) ++gAllocations;
-    bytes = bytes == 0 ? alignment : (bytes + alignment - 1) / alignment * alignment;
-    void* p = alignment <= alignof(std::max_align_t) ? std::malloc(bytes)
-                                                     : std::aligned_alloc(alignment, bytes);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t bytes) {
-    return allocate(bytes, alignof(std::max_align_t));
-}
-void* operator new(std::size_t bytes, std::align_val_t a) {
-    return allocate(bytes, std::size_t(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace Mirelo {
 namespace {
@@ -55,26 +21,22 @@ TEST(RealFftRealTime, TransformsDoNotAllocate) {
         std::vector<double> frame(n, 0.5), spectrum(2 * n), a(n, 0.5);
         std::vector<float> af(n, 0.5f);
 
-        gAllocations = 0;
-        gCounting = true;
+        test::AllocationScope scope;
         otfft.forward(frame.data(), spectrum.data());
         otfft.inverse(spectrum.data(), frame.data());
         packedFloat.transform(0, af.data());
         packedFloat.transform(1, af.data());
         packedDouble.forward(a.data());
         packedDouble.inverse(a.data());
-        gCounting = false;
-        EXPECT_EQ(gAllocations, 0) << "n=" << n;
+        EXPECT_EQ(scope.count(), 0) << "n=" << n;
     }
 }
 
 TEST(RealFftRealTime, PlanningAllocatesSoTheCounterWorks) {
-    gAllocations = 0;
-    gCounting = true;
+    test::AllocationScope scope;
     RealFft<float, kConvTypePacked> fft;
     fft.setup(256);
-    gCounting = false;
-    EXPECT_GT(gAllocations, 0);
+    EXPECT_GT(scope.count(), 0);
 }
 
 } // namespace

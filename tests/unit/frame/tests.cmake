@@ -4,4 +4,5 @@ mirelo_add_unit_test(frame_tests AREAS dsp/frame SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/frame_routing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_fade_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_chain_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/frame_realtime_test.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/frame_realtime_test.cpp
+    LIBS mirelo_test_allocation_counter)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dsp/harmony/harmonizer.h"
-#include "tests/unit/harmony/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/unit/harmony/tone_tools.h"
 
 namespace Mirelo {

@@ -4,4 +4,4 @@ mirelo_add_unit_test(harmony_detector_tests AREAS dsp/harmony
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/period_decision_test.cpp)
 mirelo_add_unit_test(harmonizer_tests AREAS dsp/harmony
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/harmonizer_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/allocation_counter.cpp)
+    LIBS mirelo_test_allocation_counter)

@@ -1,65 +1,11 @@
 // The audio path allocates nothing: every operator new in this executable is counted, and the
 // count must not move while blocks are processed.
 #include "processor_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-
-void* countedAlloc(std::size_t size, std::size_t align) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1);
-    if (size == 0) size = 1;
-    void* p = align <= alignof(std::max_align_t)
-                  ? std::malloc(size)
-                  : std::aligned_alloc(align, (size + align - 1) / align * align);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return countedAlloc(size, 0);
-}
-void* operator new[](std::size_t size) {
-    return countedAlloc(size, 0);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return countedAlloc(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return countedAlloc(size, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 using namespace ProcessorTesting;
 using namespace Mirelo;
@@ -91,14 +37,12 @@ long allocationsWhileProcessing(double rate, int32 sampleSize, int32 inChannels,
     ProcessContext context{};
     context.systemTime = 3600000000000;
 
-    gAllocations = 0;
-    gCounting = true;
+    test::AllocationScope scope;
     for (const Step& step : steps) {
         context.systemTime += step.clockAdvance;
         runBlock(*p, step.silent ? silent : input, output, step.frames, step.changes, &context);
     }
-    gCounting = false;
-    return gAllocations.load();
+    return static_cast<long>(scope.count());
 }
 
 struct Configuration {
@@ -159,12 +103,10 @@ TEST(ProcessAllocation, OptionChangesAndPresets) {
 }
 
 TEST(ProcessAllocation, CounterSeesAllocations) {
-    gAllocations = 0;
-    gCounting = true;
-    auto* leak = new int(3);
-    gCounting = false;
+    test::AllocationScope scope;
+    int* volatile leak = new int(3);
     delete leak;
-    EXPECT_EQ(gAllocations.load(), 1);
+    EXPECT_EQ(scope.count(), 1);
 }
 
 } // namespace

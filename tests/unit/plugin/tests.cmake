@@ -10,5 +10,6 @@ if(TARGET mirelo_plugin_avx OR TARGET mirelo_plugin_sse)
         LIBS vst3sdk_hosting)
     # Its own executable: it replaces the global allocation functions.
     mirelo_add_unit_test(processor_allocation_tests AREAS plugin
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/process_allocation_test.cpp)
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/process_allocation_test.cpp
+        LIBS mirelo_test_allocation_counter)
 endif()
