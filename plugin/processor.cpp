@@ -58,7 +58,6 @@ tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
     const uint64 oldStatus = status;
-    const bool wasDouble = doublePrecision();
     status |= kStatusSampleRateOk;
     if (AudioEffect::setupProcessing(setup) != kResultOk) return kResultFalse;
     if (!isSupportedSampleRate(processSetup.sampleRate)) status &= ~kStatusSampleRateOk;
@@ -70,10 +69,13 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
     try {
         withActiveFrame([&](auto& dsp) {
             // A frame that was prepared before but missed the changes made while the other
-            // precision ran catches up with every value first.
-            if (doublePrecision() != wasDouble && dsp.isPrepared()) dsp.refreshAllParameters();
+            // precision ran catches up with every value first (a first preparation applies
+            // them all anyway).
+            if (frameMissedChanges[doublePrecision()] && dsp.isPrepared())
+                dsp.refreshAllParameters();
             dsp.setSampleRate(rate);
         });
+        frameMissedChanges[doublePrecision()] = false;
     } catch (const std::bad_alloc&) {
         // No exception may cross into the host.
         return kOutOfMemory;
@@ -165,6 +167,7 @@ void Processor::checkReportedLatency() {
 
 void Processor::setParameterOnActiveFrame(int32 index) {
     withActiveFrame([index](auto& dsp) { dsp.setParameter(static_cast<uint32_t>(index)); });
+    frameMissedChanges[!doublePrecision()] = true;
 }
 
 void Processor::storeAndApply(int32 index, double plain) {

@@ -93,6 +93,9 @@ private:
 
     uint32 lastReportedLatency = 0;     // what getLatencySamples last told the host
     bool latencyRestartPending = false; // a restart was asked for and not yet answered
+    // Per frame (float, double): a parameter change went to the other frame since this one was
+    // last brought up to date.
+    bool frameMissedChanges[2] = {false, false};
 };
 
 } // namespace Vst

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -126,6 +128,18 @@ void runProcessor(benchmark::State& state, double rate, Mode mode) {
                           : OnePoint(Mirelo::kParamSrcPhase, mode == Mode::linearPhase ? 1.0 : 0.0);
     data.inputParameterChanges = &change;
     runAudio(static_cast<size_t>(rate * kSettleSeconds));
+    // The change must have taken effect before anything is timed.
+    auto& frame = [&]() -> auto& {
+        if constexpr (sizeof(T) == 8)
+            return processor->dspDouble;
+        else
+            return processor->dspFloat;
+    }
+    ();
+    const bool applied = mode == Mode::bypassed
+                             ? frame.bypassApplied()
+                             : frame.srcPhaseApplied() == (mode == Mode::linearPhase ? 1.0 : 0.0);
+    if (!applied) state.SkipWithError("the parameter change was not applied");
 
     for (auto _ : state) {
         runAudio(frames);
@@ -166,6 +180,8 @@ void registerAll() {
 // Collects each run's CPU per second of audio for the closing table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that a saved run reads as plain text.
+    TableReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -183,15 +199,19 @@ public:
                     "bypassed");
         for (int32_t rate : Mirelo::kSupportedSampleRates)
             for (int bits : {32, 64}) {
-                std::printf("%8d %5d", rate, bits);
+                std::string row;
+                bool any = false;
                 for (Mode mode : {Mode::minimumPhase, Mode::linearPhase, Mode::bypassed}) {
                     const auto it = results_.find("Processor/" + caseKey(rate, bits, mode));
+                    char cell[32];
                     if (it == results_.end())
-                        std::printf(" %10s", "-");
+                        std::snprintf(cell, sizeof cell, " %10s", "-");
                     else
-                        std::printf(" %10.2f", it->second * 1e3);
+                        std::snprintf(cell, sizeof cell, " %10.2f", it->second * 1e3);
+                    any = any || it != results_.end();
+                    row += cell;
                 }
-                std::printf("\n");
+                if (any) std::printf("%8d %5d%s\n", rate, bits, row.c_str()); // rows a filter left
             }
     }
 

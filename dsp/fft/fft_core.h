@@ -45,15 +45,13 @@ public:
             stageCount_ = std::exchange(other.stageCount_, 0);
             std::copy(other.stages_, other.stages_ + kMaxStages, stages_);
             splitTwiddles_ = other.splitTwiddles_;
-            soa_ = std::exchange(other.soa_, false);
             table_ = std::move(other.table_);
         }
         return *this;
     }
 
-    // Builds the tables for real size n (isFftSize(n)), for the packed layout or the full one.
-    // Throws std::bad_alloc.
-    void plan(std::size_t n, bool packed = false);
+    // Builds the tables for real size n (isFftSize(n)). Throws std::bad_alloc.
+    void plan(std::size_t n);
     void clear() noexcept;
     std::size_t size() const noexcept { return n_; }
     const T* table() const noexcept { return table_.data(); }
@@ -62,9 +60,7 @@ public:
     // Full layout: n complex bins, spectrum doubles as the work area.
     void forwardFull(const T* frame, T* spectrum) const noexcept;
     void inverseFull(T* spectrum, T* frame) const noexcept;
-    // Values the work array of the packed transforms needs.
-    std::size_t packedWorkCount() const noexcept;
-    // Packed layout, in place in a; work holds packedWorkCount() values.
+    // Packed layout, in place in a; work holds n values.
     void forwardPacked(T* a, T* work) const noexcept;
     void inversePacked(T* a, T* work) const noexcept;
 
@@ -74,7 +70,6 @@ private:
     int stageCount_ = 0;
     FftStage stages_[kMaxStages];
     std::size_t splitTwiddles_ = 0;
-    bool soa_ = false; // packed plan for the split-array kernels of fft_soa.h
     AlignedBuffer<T> table_;
 };
 

@@ -5,7 +5,6 @@
 
 #include "dsp/fft/fft_kernels.h"
 #include "dsp/fft/fft_simd.h"
-#include "dsp/fft/fft_soa.h"
 
 #include <cmath>
 #include <type_traits>
@@ -42,9 +41,6 @@ using KernelOps = std::conditional_t<kPortable, ScalarOps<T>, typename VectorOps
 // Complex sizes below this run on the scalar kernels (the two-lane kernels need span >= 2 in
 // the first pass and a few groups in the split step).
 constexpr std::size_t kMinVectorPoints = 16;
-// Complex sizes from which the packed transform runs on the split-array kernels.
-constexpr std::size_t kMinSoaPoints = 32;
-constexpr bool kSoaRadix4 = true;
 
 // The n-th roots of unity e^(-2 pi i k / n), from cosines and sines of the first octant taken once
 // in long double (planning a large size with a long double sine per twiddle takes too long).
@@ -93,32 +89,23 @@ void RealFftCore<T, kPortable>::clear() noexcept {
     n_ = 0;
     stageCount_ = 0;
     splitTwiddles_ = 0;
-    soa_ = false;
     table_.release();
 }
 
 template <typename T, bool kPortable>
-void RealFftCore<T, kPortable>::plan(std::size_t n, bool packed) {
+void RealFftCore<T, kPortable>::plan(std::size_t n) {
     using Vec = KernelOps<T, kPortable>;
     clear();
     const std::size_t m = n / 2;
     const bool vector = Vec::kWidth == 1 || m >= kMinVectorPoints;
-#if defined(MIRELO_FFT_SOA)
-    // From this size on the first pass (radix 8) has whole groups of lanes.
-    const bool soa = packed && !kPortable && m >= kMinSoaPoints;
-    const std::size_t w = soa ? SoaOpsFor<T>::type::kLanes : vector ? std::size_t(Vec::kWidth) : 1;
-#else
-    (void)packed;
-    const bool soa = false;
     const std::size_t w = vector ? std::size_t(Vec::kWidth) : 1;
-#endif
 
     // Passes: radix 8 while it divides, then one radix 4 or 2 pass.
     std::size_t count = 0;
     int stages = 0;
     for (std::size_t len = m, stride = 1; len > 1; ++stages) {
         FftStage& st = stages_[stages];
-        st.radix = len % 8 == 0 && !(soa && kSoaRadix4) ? 8 : len % 4 == 0 ? 4 : 2;
+        st.radix = len % 8 == 0 ? 8 : len % 4 == 0 ? 4 : 2;
         st.span = std::uint32_t(len / st.radix);
         st.stride = std::uint32_t(stride);
         st.spread = st.radix > 2 && stride < w ? 1 : 0;
@@ -130,7 +117,7 @@ void RealFftCore<T, kPortable>::plan(std::size_t n, bool packed) {
     // Split step table for k = 1 .. m-1 (the fused passes pair bins from both halves), padded so
     // that a full vector load at its end stays inside.
     const std::size_t split = count;
-    count += soa ? 2 * m : 2 * (m - 1);
+    count += 2 * (m - 1);
     table_.resize(count + 2 * w);
 
     T* table = table_.data();
@@ -146,14 +133,6 @@ void RealFftCore<T, kPortable>::plan(std::size_t n, bool packed) {
                 roots.get(r * p, len, re, im);
                 // Per p the radix - 1 twiddles; in a spread pass per group of w values of p,
                 // twiddle by twiddle.
-                if (soa && st.spread) {
-                    // Split arrays: per group of w values of p and per r, w real then w
-                    // imaginary parts.
-                    T* g = t + 2 * (radix - 1) * w * (p / w) + 2 * w * (r - 1) + p % w;
-                    g[0] = T(re);
-                    g[w] = T(im);
-                    continue;
-                }
                 T* g = st.spread ? t + 2 * (radix - 1) * w * (p / w) + 2 * w * (r - 1) + 2 * (p % w)
                                  : t + 2 * (radix - 1) * p + 2 * (r - 1);
                 g[0] = T(re);
@@ -161,24 +140,16 @@ void RealFftCore<T, kPortable>::plan(std::size_t n, bool packed) {
             }
         }
     }
-    // Split step: -i W^k / 2, as pairs from k = 1 or, for the split arrays, real parts at k and
-    // imaginary parts at m + k.
+    // Split step: -i W^k / 2.
     for (std::size_t k = 1; k < m; ++k) {
         roots.get(k, n, re, im);
-        T* c = table + split;
-        if (soa) {
-            c[k] = T(0.5L * im);
-            c[m + k] = T(-0.5L * re);
-        } else {
-            c[2 * (k - 1)] = T(0.5L * im);
-            c[2 * (k - 1) + 1] = T(-0.5L * re);
-        }
+        table[split + 2 * (k - 1)] = T(0.5L * im);
+        table[split + 2 * (k - 1) + 1] = T(-0.5L * re);
     }
     n_ = n;
     width_ = int(w);
     stageCount_ = stages;
     splitTwiddles_ = split;
-    soa_ = soa;
 }
 
 // Runs one transform with the kernels O; the four entry points differ only in buffers and layout.
@@ -280,21 +251,8 @@ void RealFftCore<T, kPortable>::inverseFull(T* spectrum, T* frame) const noexcep
 }
 
 template <typename T, bool kPortable>
-std::size_t RealFftCore<T, kPortable>::packedWorkCount() const noexcept {
-#if defined(MIRELO_FFT_SOA)
-    if (soa_) return SoaTransform<typename SoaOpsFor<T>::type>::layout(n_ / 2).count;
-#endif
-    return n_;
-}
-
-template <typename T, bool kPortable>
 void RealFftCore<T, kPortable>::forwardPacked(T* a, T* work) const noexcept {
     if (n_ == 0) return;
-#if defined(MIRELO_FFT_SOA)
-    if (soa_)
-        return SoaTransform<typename SoaOpsFor<T>::type>::forwardPacked(
-            stages_, stageCount_, table_.data(), splitTwiddles_, n_ / 2, a, work);
-#endif
     MIRELO_FFT_DISPATCH(
         forwardPacked(stages_, stageCount_, table_.data(), splitTwiddles_, n_ / 2, a, work));
 }
@@ -302,11 +260,6 @@ void RealFftCore<T, kPortable>::forwardPacked(T* a, T* work) const noexcept {
 template <typename T, bool kPortable>
 void RealFftCore<T, kPortable>::inversePacked(T* a, T* work) const noexcept {
     if (n_ == 0) return;
-#if defined(MIRELO_FFT_SOA)
-    if (soa_)
-        return SoaTransform<typename SoaOpsFor<T>::type>::inversePacked(
-            stages_, stageCount_, table_.data(), splitTwiddles_, n_ / 2, a, work);
-#endif
     MIRELO_FFT_DISPATCH(
         inversePacked(stages_, stageCount_, table_.data(), splitTwiddles_, n_ / 2, a, work));
 }

@@ -26,8 +26,8 @@ bool RealFft<T, kConvTypePacked>::setup(std::int32_t n) {
     core_.clear();
     work_.release();
     if (n < 0 || !detail::isFftSize(std::size_t(n))) return false;
-    core_.plan(std::size_t(n), true);
-    work_.resize(core_.packedWorkCount());
+    core_.plan(std::size_t(n));
+    work_.resize(std::size_t(n));
     size_ = n;
     return true;
 }

@@ -33,7 +33,8 @@ void CDSP<T>::mixInput(T* block, const T* const* inputs, uint32_t n, bool stereo
     int32_t source = 0;
     if (right) {
         const double applied = options[kOptionInputSource].applied;
-        source = (applied >= 0.0 && applied < 3.0) ? static_cast<int32_t>(applied) : 3;
+        // Truncated as the processor's silence scan truncates it; -1 (never applied) sums.
+        source = (applied > -1.0 && applied < 3.0) ? static_cast<int32_t>(applied) : 3;
     }
     switch (source) {
     case 0:

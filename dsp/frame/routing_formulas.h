@@ -8,13 +8,13 @@
 namespace Mirelo {
 
 // Semitones of a "Control Start" / "Control End" list index: -48, -36, -24 .. +24, +36, +48.
-inline int32_t pitchStepSemitones(double v) {
-    if (v == 0.0) return -48;
-    if (v == 1.0) return -36;
-    if (v >= 2.0 && v <= 50.0) return static_cast<int32_t>(v) - 26;
-    if (v == 51.0) return 36;
-    if (v == 52.0) return 48;
-    return 0;
+inline double pitchStepSemitones(double v) {
+    if (v == 0.0) return -48.0;
+    if (v == 1.0) return -36.0;
+    if (v >= 2.0 && v <= 50.0) return v - 26.0;
+    if (v == 51.0) return 36.0;
+    if (v == 52.0) return 48.0;
+    return 0.0;
 }
 
 // The interval swept by "Control" (0..100) from the start step to the end step, in semitones.

@@ -4,9 +4,9 @@ and the precision of the float engines' spectra, never in what the chain does.
 
 Limits, from measurement (difference energy over output energy, whole render):
 - 64 bit: both builds compute everything in double; only the order of rounding differs
-  (FFT algorithm, 2- or 4-lane loops, SLEEF's vector functions), which leaves them within
-  -140 dB of each other (-280 dB on a steady tone). -90 dB still catches any decision
-  the two take differently.
+  (FFT algorithm, 2- or 4-lane loops, SLEEF's vector functions), which leaves them some
+  -250 dB apart; -140 dB on the harmonized melody while the known fault below stands.
+  -90 dB still catches any decision the two take differently.
 - 32 bit: the AVX2 build computes the float engines' spectra in double, the SSE build in
   float. Float rounding of magnitudes and phases (24-bit mantissas, phases carried from
   frame to frame) puts the builds -70 to -95 dB apart; the harmonizer, whose detector and
@@ -28,7 +28,7 @@ BUNDLES = {"avx": os.environ.get("MIRELO_E2E_BUNDLE_AVX", ""),
            "sse": os.environ.get("MIRELO_E2E_BUNDLE_SSE", "")}
 LIMIT_DB = {64: -90.0, 32: -55.0}
 
-# "Vizav Eruzov" with "Control Start" at +7 semitones (or the given shift) and "Control" 0.
+# "Vizav Eruzov" (the default "Type") with "Control Start" at +7 or -5 semitones, "Control" 0.
 SHIFT_UP_FIFTH = ["--set", "12=33/52", "--set", "14=0"]
 SHIFT_DOWN_FOURTH = ["--set", "12=21/52", "--set", "14=0"]
 # "Harmonizer", "Natural Minor +3rd" in A, no "Control" shift.
@@ -99,15 +99,19 @@ class FlavorAgreementTest(unittest.TestCase):
                     self.assertLess(difference_db(avx, sse), LIMIT_DB[bits])
 
     def test_shifted_tone(self):
-        # 96000 Hz adds the converter stages around the engine.
-        self.check_agreement([("tone", tone(rate), rate, SHIFT_UP_FIFTH) for rate in (48000, 96000)])
+        # Each "Process Mode" at 48000 Hz; 96000 Hz adds the converter stages around the engine.
+        self.check_agreement([("tone", tone(48000), 48000, SHIFT_UP_FIFTH),
+                              ("tone, Stable", tone(48000), 48000, SHIFT_UP_FIFTH + ["--set", "11=1/2"]),
+                              ("tone, Maximum", tone(48000), 48000, SHIFT_UP_FIFTH + ["--set", "11=2/2"]),
+                              ("tone", tone(96000), 96000, SHIFT_UP_FIFTH)])
 
     def test_harmonized_melody(self):
         self.check_agreement([("melody", melody(48000), 48000, HARMONIZER)])
 
     def test_noise_burst(self):
-        # An abrupt onset and end (attack, silent tail) with every bin busy: shifted down,
-        # and shifted up with nothing near the top of the band the shift keeps (see below).
+        # Broadband noise with an abrupt onset and end (attack, silent tail), shifted down;
+        # shifted up once band-limited, so that nothing lies near the top of the band the
+        # shift keeps (see below).
         self.check_agreement([("noise down", noise_burst(48000), 48000, SHIFT_DOWN_FOURTH),
                               ("noise up, below 8 kHz", noise_burst(48000, 8000.0), 48000, SHIFT_UP_FIFTH)])
 

@@ -54,3 +54,13 @@ foreach(flavor ${MIRELO_FLAVORS})
         set_tests_properties(${_name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300 LABELS e2e)
     endforeach()
 endforeach()
+
+# Both deliverables render the same input alike (test_flavor_agreement.py): one test for the pair.
+if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
+    add_test(NAME flavors.e2e.FlavorAgreementTest
+             COMMAND "${_e2e_python}" -m unittest -v test_flavor_agreement.FlavorAgreementTest
+             WORKING_DIRECTORY "${_e2e_dir}")
+    set_tests_properties(flavors.e2e.FlavorAgreementTest PROPERTIES
+        ENVIRONMENT "MIRELO_E2E_BUNDLE_AVX=${MIRELO_BUNDLE_avx};MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_sse};MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>;PYTHONDONTWRITEBYTECODE=1"
+        TIMEOUT 300 LABELS e2e)
+endif()

@@ -8,10 +8,8 @@ Needs python3-numpy and python3-scipy. --check prints the measured figures only.
 """
 import os
 import sys
-import warnings
 
 import numpy as np
-from scipy import signal
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT_DIR = os.path.join(ROOT, "dsp", "conditioning")
@@ -35,15 +33,23 @@ FAMILY = {
     "rate": dict(dc_linear=0.99767, dc_minimum=0.99770,
                  hard=[(0, 0.40, -0.0204, 0.0049), (0.42, 0.42, -0.049, -0.031),
                        (0.4675, 0.4675, -3, 0.1), (0.4685, 0.4685, -20, -3),
-                       (0.5, 0.5, -10.95, -10.85), (0.5, 0.55, None, -10.85),
+                       (0.5, 0.5, -10.93, -10.87), (0.5, 0.55, None, -10.87),
                        (0.55, 0.6, None, -40.2)],
-                 soft=[(0.6, 0.65, -80.3), (0.65, 0.8, -84), (0.8, None, -89)]),
+                 soft=[(0.6, 0.65, -80.3), (0.65, 0.8, -84), (0.8, None, -89)],
+                 minimum_soft=[(0.6, 0.65, -76.5), (0.65, 0.8, -84), (0.8, None, -89)],
+                 floor=-90.0),
     "oversampling": dict(dc_linear=0.99542, dc_minimum=1.0047,
                          hard=[(0, 0.40, -0.1095, 0.0445), (0.42, 0.42, -1, 0.139),
                                (0.4565, 0.4565, -3, 0.2), (0.4575, 0.4575, -20, -3),
                                (0.5, 0.5, -40.05, -39.95), (0.5, 0.55, None, -33.8),
                                (0.55, 0.6, None, -34.5)],
-                         soft=[(0.6, 0.65, -37.6), (0.65, 0.8, -38.8), (0.8, None, -39.6)]),
+                         soft=[(0.6, 0.65, -37.6), (0.65, 0.8, -38.8), (0.8, None, -39.6)],
+                         minimum_hard=[(0, 0.40, -0.05, 0.0445), (0.42, 0.42, -1, 0.139),
+                                       (0.4565, 0.4565, -3, 0.2), (0.4575, 0.4575, -20, -3),
+                                       (0.5, 0.5, -38.85, -38.75), (0.5, 0.55, None, -31.1),
+                                       (0.55, 0.6, None, -34.3)],
+                         minimum_soft=[(0.6, 0.65, -37.3), (0.65, 0.8, -38.8), (0.8, None, -40.0)],
+                         floor=-45.0),
 }
 
 # Taps the linear-phase kernels keep exactly (index: value), so that they stay the reference
@@ -104,22 +110,13 @@ def linear_programme(taps, factor, hard, soft, dc, fixed):
     return np.concatenate([half[::-1], half[1:]]), 20 * np.log10(max(res.x[-1], 1e-30))
 
 
-# The minimum-phase rate-conversion kernels come from their own windowed-sinc prototypes, one
-# per factor, chosen so that the largest tap falls on the stage latency (4, 9, 19, 38) with the
-# -3 dB point at 0.468 and the deepest stop band from 0.60 that allows: (window, cutoff, window
-# parameter: Kaiser beta or Dolph-Chebyshev attenuation in dB).
-RATE_MINIMUM_PROTOTYPE = {
-    2: ("kaiser", 0.486, 8.0),
-    4: ("chebyshev", 0.484, 74.0),
-    8: ("chebyshev", 0.482, 71.0),
-    16: ("chebyshev", 0.482, 68.0),
-}
-
-# The minimum-phase oversampling kernels come from a Dolph-Chebyshev windowed sinc (cutoff,
-# attenuation in dB), which puts the largest tap of the factor-2 kernel at its latency of 2
-# samples; the same prototype at factors 4 and 8 peaks at 6 and 13 (no prototype of this kind
-# with a usable stop band peaks at 5 or 10).
-OVERSAMPLING_MINIMUM_PROTOTYPE = ("chebyshev", 0.464, 32.0)
+# The minimum-phase kernels are the minimum-phase factor of a linear-phase prototype's squared
+# magnitude plus a flat floor (the family's "floor", in dB): "minimum_hard" (else "hard") and
+# "minimum_soft" bound the prototype. The floor keeps the factorisation exact (no zeros on the
+# unit circle) and sets how deep the stop band is, which sets the delay (it also lifts the
+# oversampling kernels' level at 0.50 from the prototype's -38.8 dB to -37.9 dB): -90 dB puts the largest
+# tap of the rate-conversion kernels on the stage latencies (4, 9, 19, 38); -45 dB puts the
+# oversampling kernels' on 2 and 5 (and 11 for factor 8, whose tap 10 is 2 % smaller).
 
 
 def response(h, freqs):
@@ -129,24 +126,17 @@ def response(h, freqs):
     return np.abs(np.exp(-1j * np.outer(w, n)) @ h)
 
 
-def windowed_sinc(taps, cutoff, beta, window="kaiser"):
-    n = np.arange(taps) - (taps - 1) / 2
-    w = np.kaiser(taps, beta) if window == "kaiser" else signal.windows.chebwin(taps, beta)
-    return 2 * cutoff * np.sinc(2 * cutoff * n) * w
-
-
-def minimum_phase(h, length, n_fft=1 << 18):
-    """Minimum-phase filter of the given length with (nearly) the magnitude of h, by folding
-    the real cepstrum of log|H|."""
-    mag = np.abs(np.fft.fft(h, n_fft))
-    logmag = np.log(np.maximum(mag, 1e-12))
-    cep = np.fft.ifft(logmag).real
+def minimum_phase(h, length, floor_db, n_fft=1 << 22):
+    """Minimum-phase filter of the given length whose squared magnitude is |H|^2 of h plus a
+    flat floor, by folding the real cepstrum (a long transform keeps the cepstrum from
+    aliasing)."""
+    power = np.abs(np.fft.rfft(h, n_fft)) ** 2 + 10.0 ** (floor_db / 10.0)
+    cep = np.fft.irfft(0.5 * np.log(power), n_fft)
     fold = np.zeros(n_fft)
     fold[0] = cep[0]
     fold[1:n_fft // 2] = 2 * cep[1:n_fft // 2]
     fold[n_fft // 2] = cep[n_fft // 2]
-    hmin = np.fft.ifft(np.exp(np.fft.fft(fold))).real
-    return hmin[:length]
+    return np.fft.irfft(np.exp(np.fft.rfft(fold)), n_fft)[:length]
 
 
 def packed_spectrum(taps, n):
@@ -164,13 +154,9 @@ def design_kernel(factor, block, family, minimum):
     p = FAMILY[family]
     taps = block - 1
     if minimum:
-        if family == "rate":
-            window, cutoff, parameter = RATE_MINIMUM_PROTOTYPE[factor]
-            lin = windowed_sinc(taps, cutoff / factor, parameter, window)
-        else:
-            window, cutoff, parameter = OVERSAMPLING_MINIMUM_PROTOTYPE
-            lin = windowed_sinc(taps, cutoff / factor, parameter, window)
-        h = minimum_phase(lin, taps)
+        proto, _ = linear_programme(taps, factor, p.get("minimum_hard", p["hard"]),
+                                    p["minimum_soft"], p["dc_minimum"], {})
+        h = minimum_phase(proto, taps, p["floor"])
         h *= p["dc_minimum"] / h.sum()
     else:
         h, _ = linear_programme(taps, factor, p["hard"], p["soft"], p["dc_linear"],
@@ -257,13 +243,60 @@ def write_stage_tables(kernels):
 # 160 times below that.
 POLY_LENGTH = 4704
 POLY_CENTRE = 2351
-POLY = dict(cutoff=0.477, beta=6.0, dc=0.9977)
+POLY_DC = 0.9977
+POLY_RATE = 160.0  # design rate in units of the output rate
+# The taps are a sinc (cutoff in units of the output rate) times a cosine-series window whose
+# POLY_TERMS + 1 coefficients a linear programme picks: hard bounds (from, to, lowest dB or
+# None for a magnitude bound, highest dB) and stop-band bounds it pushes as far down as it can.
+POLY_CUTOFF = 0.475
+POLY_TERMS = 24
+POLY_HARD = [(0, 0.385, -0.099, 0.0055), (0.387, 0.4, -0.129, -0.101), (0.464, 0.464, -3.05, -2.95),
+             (0.475, 0.475, -6.05, -5.95), (0.5, 0.5, -22.2, -21.8), (0.5, 0.544, None, -21.8)]
+POLY_SOFT = [(0.544, 0.64, -39, 1), (0.64, 1.6, -53, 1), (1.6, 8.3, -88, 4), (8.3, 80, -124, 16)]
 
 
 def design_polyphase():
+    from scipy.optimize import linprog
     taps = POLY_LENGTH - 1
-    h = windowed_sinc(taps, POLY["cutoff"] / 160.0, POLY["beta"])
-    h *= POLY["dc"] / h.sum()
+    n = np.arange(taps) - POLY_CENTRE
+    s = 2 * POLY_CUTOFF / POLY_RATE * np.sinc(2 * POLY_CUTOFF / POLY_RATE * n)
+    basis = np.array([s * np.cos(np.pi * j * n / (POLY_CENTRE + 1.0))
+                      for j in range(POLY_TERMS + 1)]).T
+    n_fft = 1 << 20
+    padded = np.zeros((n_fft, basis.shape[1]))
+    padded[:taps] = basis
+    amp = np.fft.rfft(np.roll(padded, -POLY_CENTRE, axis=0), axis=0).real  # zero-phase
+    x = np.arange(amp.shape[0]) * POLY_RATE / n_fft
+
+    def sel(x0, x1, stride=1):
+        if x1 == x0:
+            return np.array([int(round(x0 * n_fft / POLY_RATE))])
+        return np.where((x >= x0 - 1e-12) & (x <= x1 + 1e-12))[0][::stride]
+
+    nv = basis.shape[1]
+    a_ub, b_ub = [], []
+    for x0, x1, lo, hi in POLY_HARD:
+        r = amp[sel(x0, x1)]
+        hi_a = db_to_gain(hi)
+        lo_a = -hi_a if lo is None else db_to_gain(lo)
+        sc = 1 / max(abs(lo_a), hi_a)
+        z = np.zeros((len(r), 1))
+        a_ub += [np.hstack([r * sc, z]), np.hstack([-r * sc, z])]
+        b_ub += [np.full(len(r), hi_a * sc), np.full(len(r), -lo_a * sc)]
+    for x0, x1, hi, stride in POLY_SOFT:
+        r = amp[sel(x0, x1, stride)] / db_to_gain(hi)
+        o = -np.ones((len(r), 1))
+        a_ub += [np.hstack([r, o]), np.hstack([-r, o])]
+        b_ub += [np.zeros(len(r))] * 2
+    c = np.zeros(nv + 1)
+    c[-1] = 1
+    res = linprog(c, A_ub=np.vstack(a_ub), b_ub=np.concatenate(b_ub),
+                  A_eq=np.append(basis.sum(axis=0), 0)[None, :], b_eq=[POLY_DC],
+                  bounds=[(None, None)] * nv + [(0, None)], method="highs")
+    if res.status != 0:
+        raise RuntimeError("no 147:160 filter meets the bounds: " + res.message)
+    h = basis @ res.x[:nv]
+    h = 0.5 * (h + h[::-1])  # exactly symmetric
     return np.concatenate([h, [0.0]])
 
 
@@ -291,7 +324,6 @@ def write_polyphase_table(h):
 
 
 def main():
-    warnings.simplefilter("ignore")  # scipy notes on Chebyshev windows below 45 dB
     check = "--check" in sys.argv
     kernels = []
     for name, factor, block, family in TYPES:

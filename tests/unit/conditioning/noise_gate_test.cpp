@@ -75,6 +75,34 @@ TYPED_TEST(NoiseGateTest, TailLengthsPerMode) {
     EXPECT_TRUE(g.process(x.data(), 32, true));
 }
 
+// A host-rate change in a running mode: the hold, the depth ramp's length and the detectors'
+// smoothing follow the new rate.
+TYPED_TEST(NoiseGateTest, RateChangeInARunningMode) {
+    using T = TypeParam;
+    struct Row {
+        double option;
+        double rate;
+        int32_t tail, rampLength;
+    };
+    const Row rows[] = {
+        {2.0, 48000, 288, 96}, {2.0, 44100, 264, 88},  {2.0, 192000, 1152, 384},
+        {1.0, 48000, 144, 96}, {1.0, 88200, 264, 176}, {3.0, 96000, 0, 192},
+        {3.0, 44100, 0, 88},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.option << " at " << row.rate);
+        auto g = this->make(row.option, T(768000));
+        g.setSampleRate(T(row.rate));
+        EXPECT_EQ(g.tailLength, row.tail);
+        EXPECT_EQ(g.depth.length[0], row.rampLength);
+        const double smoothing = 1.01 / (row.rate / 96 + 1);
+        for (const auto& d : g.detectors) EXPECT_NEAR(double(d.smoothing) / smoothing, 1.0, 1e-6);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(double(g.bandDetectors.smoothing[i]) / smoothing, 1.0, 1e-6);
+        EXPECT_EQ(g.bandDetectors.smoothing[3], T(0));
+    }
+}
+
 TYPED_TEST(NoiseGateTest, DepthZeroIsTransparent) {
     using T = TypeParam;
     const T tol = std::is_same_v<T, float> ? T(2e-6) : T(1e-13);

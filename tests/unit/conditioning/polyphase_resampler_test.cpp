@@ -88,13 +88,17 @@ TEST(Polyphase147Table, ShapeAndResponse) {
     auto level = [&](double f) {
         return test::toDb(test::magnitudeAt(h, size_t(kPolyphase147Length), f / 160.0));
     };
-    for (double f : {0.0, 0.1, 0.2, 0.3, 0.386, 0.4}) {
+    for (double f : {0.0, 0.1, 0.2, 0.3, 0.38, 0.386, 0.39, 0.4}) {
         EXPECT_LE(level(f), 0.006) << f;
-        EXPECT_GE(level(f), -0.13) << f;
+        EXPECT_GE(level(f), f < 0.386 ? -0.1 : -0.13) << f;
     }
-    EXPECT_NEAR(level(0.477), -6.0, 0.1);
-    for (double f : {0.544, 0.6, 0.64, 0.8, 1.6, 3.0, 8.3}) EXPECT_LE(level(f), -53.0) << f;
-    for (double f : {1.6, 2.5, 4.0}) EXPECT_LE(level(f), -88.0) << f;
+    EXPECT_NEAR(level(0.464), -3.0, 0.1);
+    EXPECT_NEAR(level(0.475), -6.0, 0.1);
+    EXPECT_NEAR(level(0.5), -22.0, 0.5);
+    for (double f : {0.544, 0.56, 0.6}) EXPECT_LE(level(f), -39.0) << f;
+    for (double f : {0.64, 0.7, 0.8, 1.0, 1.3}) EXPECT_LE(level(f), -53.0) << f;
+    for (double f : {1.6, 2.5, 4.0, 6.0}) EXPECT_LE(level(f), -88.0) << f;
+    for (double f : {8.3, 10.0, 20.0, 40.0, 79.9}) EXPECT_LE(level(f), -124.0) << f;
 }
 
 } // namespace

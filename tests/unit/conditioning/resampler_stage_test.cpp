@@ -138,6 +138,42 @@ TEST(ResamplerStage, OutputLowPassCheckValues) {
     EXPECT_EQ(latency, 63.0f);
 }
 
+// Activation picks a direct form when the chunk length (factor x the host's longest block when
+// interpolating, that block / factor when decimating) is at most the build's threshold for the
+// kernel block and precision.
+TYPED_TEST(ResamplerStageTest, DirectFormChosenByThreshold) {
+    using T = TypeParam;
+    const bool isFloat = std::is_same_v<T, float>;
+    const int32_t expected[4] = {kSseBuild ? 34 : (isFloat ? 50 : 43),
+                                 kSseBuild ? (isFloat ? 68 : 39) : 37,
+                                 kSseBuild ? (isFloat ? 80 : 37) : (isFloat ? 80 : 40),
+                                 kSseBuild ? (isFloat ? 76 : 43) : (isFloat ? 90 : 87)};
+    const int32_t blocks[4] = {64, 128, 256, 512};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(directFormThreshold<T>(uint64_t(blocks[i])), expected[i]);
+    for (int32_t type : {kResamplerRate2, kResamplerRate4, kResamplerRate8, kResamplerRate16}) {
+        const ResamplerTypeInfo& info = kResamplerTypeInfo[type];
+        const uint64_t threshold = uint64_t(directFormThreshold<T>(uint64_t(info.block)));
+        const uint64_t f = uint64_t(info.factor);
+        for (bool interpolating : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "type " << type << (interpolating ? " up" : " down"));
+            CResamplerStage<T> s(interpolating);
+            float latency = 0;
+            s.configure(type, true, latency, 768000);
+            const uint64_t longestDirect = interpolating ? threshold / f : threshold * f + f - 1;
+            s.allocate(longestDirect);
+            EXPECT_TRUE(s.fir.direct);
+            s.allocate(longestDirect + 1);
+            EXPECT_FALSE(s.fir.direct);
+            EXPECT_EQ(s.fir.overlap.size(), size_t(info.block - 1));
+        }
+    }
+    // Without a kernel the threshold is 0.
+    CResamplerStage<T> empty(false);
+    empty.allocate(512);
+    EXPECT_FALSE(empty.fir.direct);
+}
+
 TYPED_TEST(ResamplerStageTest, DecimatingBlockContinuesTheSampleGrid) {
     CResamplerStage<TypeParam> s(false);
     float latency = 0;
@@ -257,10 +293,16 @@ void checkPair(const HighRateCase& p) {
     auto gainDb = [&](double frequency) {
         const auto in = test::sine<T>(frequency, p.host, length, 0.5);
         const auto out = runSignal(in, {512}, 512);
-        return test::toDb(test::rms(out, skip, length) / test::rms(in, skip, length));
+        // Whole periods only, so that the delay does not bias the level.
+        const double period = p.host / frequency;
+        const size_t end = skip + size_t(std::floor(double(length - skip) / period) * period);
+        return test::toDb(test::rms(out, skip, end) / test::rms(in, skip, end));
     };
-    // Pass band: two kernels of about -0.02 dB and the output low-pass (-0.211 dB at 20 kHz).
-    EXPECT_NEAR(gainDb(1000.0), -0.04, 0.03);
+    // Pass band: two kernels, each within -0.020 and +0.005 dB, and the output low-pass (flat at
+    // 1 kHz, -0.211 dB at 20 kHz).
+    const double low = gainDb(1000.0);
+    EXPECT_LE(low, 0.012);
+    EXPECT_GE(low, -0.045);
     const double high = gainDb(17000.0);
     EXPECT_LE(high, 0.02);
     EXPECT_GE(high, -0.30);

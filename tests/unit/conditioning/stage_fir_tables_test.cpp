@@ -21,36 +21,39 @@ struct Figures {
     double passLow, passHigh;   // dB up to 0.40 fs_lo
     double at042Low, at042High; // dB at 0.42 fs_lo
     double minus3dB;            // fs_lo
-    double at050;               // dB at 0.50 fs_lo
-    double above[5];            // highest dB from 0.50, 0.55, 0.60, 0.65, 0.80 fs_lo up
+    double minus3dBTolerance;
+    double at050; // dB at 0.50 fs_lo
+    double at050Tolerance;
+    double above[5]; // highest dB from 0.50, 0.55, 0.60, 0.65, 0.80 fs_lo up
+    double aboveTolerance;
 };
 
 constexpr double kAboveFrom[5] = {0.50, 0.55, 0.60, 0.65, 0.80};
 
-// Rate-conversion kernels (types 3 to 6) and oversampling kernels (types 0 to 2). The
-// minimum-phase rate-conversion kernels keep the largest tap at the stage latency; their stop
-// band is equiripple from 0.60 fs_lo on at factors 4 to 16 (-85.6, -82.3, -79.0 dB).
-const Figures kRateLinear{
-    0.99762, 0.99772, -0.025, 0.005, -0.10, -0.02, 0.468, -10.9, {-10.4, -40, -80.3, -83, -87}};
-const Figures kRateMinimum{
-    0.99763, 0.99778, -0.026, 0.005, -0.10, -0.02, 0.468, -10.9, {-9.5, -40, -78.7, -78.7, -78.7}};
-const Figures kOversamplingLinear{
-    0.99537, 0.99547, -0.15, 0.045, -0.05, 0.2, 0.457, -40, {-30, -33, -37, -38, -39}};
-// The minimum-phase oversampling kernels: -3 dB at 0.454 fs_lo, -35 to -37.6 dB at 0.50 fs_lo,
-// an equiripple stop band of -39.7 dB or lower above.
-const Figures kOversamplingMinimum{1.0040, 1.0055, -0.15, 0.05, -0.10, 0.14, 0.454, -36.5,
-                                   {-34.5, -39.4, -39.4, -39.4, -39.4}};
+// Rate-conversion kernels (types 3 to 6) and oversampling kernels (types 0 to 2). The pass band
+// of the rate-conversion kernels lies between their DC level (-0.0203 dB) and +0.005 dB. The
+// tolerances are the rounding of the figures.
+// clang-format off
+const Figures kRateLinear{0.99766, 0.99768, -0.0205, 0.005, -0.05, -0.03, 0.468, 0.001, -10.9, 0.1,
+                          {-10.9, -40, -80.3, -84, -89}, 0.05};
+const Figures kRateMinimum{0.99768, 0.99773, -0.0205, 0.005, -0.05, -0.03, 0.468, 0.001, -10.9, 0.1,
+                           {-10.9, -40, -76.5, -84, -89}, 0.05};
+const Figures kOversamplingLinear{0.99541, 0.99543, -0.11, 0.045, -0.05, 0.14, 0.457, 0.001, -40, 0.1,
+                                  {-33.7, -34.4, -37.6, -38.8, -39.6}, 0.05};
+const Figures kOversamplingMinimum{1.0044, 1.0051, -0.11, 0.045, -0.10, 0.14, 0.457, 0.001, -37.9, 0.1,
+                                   {-30.8, -33.8, -37.3, -38.8, -40.0}, 0.05};
+// clang-format on
 
 // Group delay at DC of the minimum-phase kernels, types 0 to 6 (samples), and how far the
-// shipped kernels may be from it (the oversampling kernels of factor 4 and 8: 5.0 and 10.6).
+// shipped kernels may be from it (types 0 and 3: 1.68 and 30.75).
 constexpr double kMinimumPhaseDelay[7] = {1.75, 4.1, 8.4, 30.4, 15.0, 7.2, 2.8};
-constexpr double kMinimumPhaseDelayTolerance[7] = {0.8, 1.0, 2.3, 0.8, 0.8, 0.8, 0.8};
+constexpr double kMinimumPhaseDelayTolerance[7] = {0.1, 0.1, 0.1, 0.4, 0.25, 0.1, 0.1};
 
 // Largest tap of each kernel where it differs from the stage latency: the minimum-phase
-// oversampling kernels of factor 4 and 8 (a stage that never converts in this product).
+// oversampling kernel of factor 8 peaks at 11 (tap 10 is 2 % smaller) when its stop band is held
+// to the figures; a stage that never converts in this product.
 int designedPeak(int type, bool minimum, int latency) {
-    if (minimum && type == kResamplerUp4) return 6;
-    if (minimum && type == kResamplerUp8) return 13;
+    if (minimum && type == kResamplerUp8) return 11;
     return latency;
 }
 
@@ -216,7 +219,7 @@ TEST_P(StageKernel, ResponseFigures) {
         EXPECT_LE(hi, f.passHigh);
         EXPECT_GE(levelAt(r, 0.42), f.at042Low);
         EXPECT_LE(levelAt(r, 0.42), f.at042High);
-        EXPECT_NEAR(levelAt(r, 0.50), f.at050, 1.7);
+        EXPECT_NEAR(levelAt(r, 0.50), f.at050, f.at050Tolerance);
         // -3 dB point, found on a fine grid.
         double x3 = 0;
         for (double x = 0.40; x < 0.55; x += 0.0002) {
@@ -225,22 +228,33 @@ TEST_P(StageKernel, ResponseFigures) {
                 break;
             }
         }
-        EXPECT_NEAR(x3, f.minus3dB, 0.004);
+        EXPECT_NEAR(x3, f.minus3dB, f.minus3dBTolerance);
         for (int i = 0; i < 5; ++i)
-            EXPECT_LE(maxFrom(r, kAboveFrom[i]), f.above[i] + 0.3) << kAboveFrom[i];
+            EXPECT_LE(maxFrom(r, kAboveFrom[i]), f.above[i] + f.aboveTolerance) << kAboveFrom[i];
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKernels, StageKernel, testing::ValuesIn(allKernels()), kernelName);
 
-TEST(StageKernelTellingRows, RateTwoLinearIsNearTheReferenceShape) {
-    // The exact taps are a design choice; these show the kernel is the same kind of filter.
+TEST(StageKernelTellingRows, LinearKernelsKeepTheReferenceTaps) {
     const StageFirKernel& k = stageFirKernel(kResamplerRate2, false);
     const int index[] = {0, 1, 2, 3, 29, 30, 31, 32, 33};
     const double reference[] = {3.601519164e-06,  -1.527337113e-05, -0.0001420344913,
                                 -0.0002385273456, 0.01571450306,    0.316641813,
                                 0.4839778704,     0.316641813,      0.01571450306};
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(k.taps[index[i]], reference[i], 2e-3) << index[i];
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(k.taps[index[i]], reference[i], 1e-12) << index[i];
+    EXPECT_NEAR(stageFirKernel(kResamplerUp2, false).taps[31], 0.4717891828, 1e-12);
+}
+
+TEST(StageKernelTellingRows, MinimumKernelsAreNearTheReferenceShape) {
+    // Their taps follow from the magnitude (minimum phase), so they can only come close.
+    const double rate2[] = {0.009243844555, 0.0599472985, 0.185449348,
+                            0.344865687,    0.3934386208, 0.2186706761};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(stageFirKernel(kResamplerRate2, true).taps[i], rate2[i], 0.01) << i;
+    const double up2[] = {0.09299281276, 0.2734095095, 0.4122328983, 0.3366121694};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(stageFirKernel(kResamplerUp2, true).taps[i], up2[i], 0.03) << i;
 }
 
 TEST(DirectFormThresholds, PerBuildPrecisionAndBlock) {

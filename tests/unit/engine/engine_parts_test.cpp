@@ -74,6 +74,16 @@ int32_t referencePeaks(const std::vector<double>& m, std::vector<int32_t>& bins,
     return count;
 }
 
+TEST(SpectralPeaks, FlatRunBeforeTheLastBinEndsAtItsLastBin) {
+    // A peak at 5, a flat floor from 8 up, and the last bin above it: a peak too. Every bin of
+    // the floor is a minimum, the last one (n - 2) wins, so the last peak keeps a region.
+    std::vector<double> m = {0, 1, 2, 3, 4, 9, 3, 2, 1, 1, 1, 1, 1, 1, 1, 5};
+    const Peaks p(m, 0.5);
+    ASSERT_EQ(p.count, 2);
+    EXPECT_EQ(p.bins[1], 15);
+    EXPECT_EQ(p.begins[1], 14);
+}
+
 TEST(SpectralPeaks, VectorWalkMatchesThePlainRule) {
     std::mt19937 rng(7);
     for (int trial = 0; trial < 200; ++trial) {

@@ -25,9 +25,10 @@ TYPED_TEST(FrameChainTest, InputMixBySource) {
         T expected;
     };
     // L = 1, R = 0.5
-    const Case cases[] = {{0, true, T(1)},   {1, true, T(0.5)}, {2, true, T(0.75)},
-                          {3, true, T(1.5)}, {4, true, T(1.5)}, {-2, true, T(1.5)},
-                          {1, false, T(1)},  {3, false, T(1)}};
+    const Case cases[] = {{0, true, T(1)},    {1, true, T(0.5)},  {2, true, T(0.75)},
+                          {3, true, T(1.5)},  {4, true, T(1.5)},  {-2, true, T(1.5)},
+                          {-1, true, T(1.5)}, {-0.5, true, T(1)}, {2.5, true, T(0.75)},
+                          {1, false, T(1)},   {3, false, T(1)}};
     std::vector<T> left(16, T(1)), right(16, T(0.5)), block(16);
     const T* inputs[2] = {left.data(), right.data()};
     for (const Case& c : cases) {

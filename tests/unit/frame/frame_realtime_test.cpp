@@ -33,9 +33,13 @@ TYPED_TEST(FrameRealtimeTest, BlockPathDoesNotAllocate) {
             if (b == 16) h.set(kParamProcessMode, 1);
             if (b == 20) h.set(kParamSrcPhase, 1);
             if (b == 24) h.set(kParamProcessMode, 2);
-            if (b == 27) EXPECT_EQ(h.dsp->options[kOptionProcessMode].applied, 2.0);
+            if (b == 27) {
+                EXPECT_EQ(h.dsp->options[kOptionProcessMode].applied, 2.0);
+            }
             if (b == 28) h.set(kParamType, 1 - type);
-            if (b == 31) EXPECT_EQ(h.dsp->options[kOptionEffectType].applied, 1 - type);
+            if (b == 31) {
+                EXPECT_EQ(h.dsp->options[kOptionEffectType].applied, 1 - type);
+            }
             if (b == 32) h.set(kParamProcessMode, 0);
             if (b == 40) h.set(kParamGateThreshold, 80);
             if (b == 60) h.set(kParamBypass, 1);

@@ -11,10 +11,13 @@ namespace {
 TEST(RoutingFormulas, PitchStepsCoverTheList) {
     struct Case {
         double index;
-        int32_t semitones;
+        double semitones;
     };
-    const Case cases[] = {{0, -48}, {1, -36}, {2, -24}, {25, -1}, {26, 0}, {27, 1},
-                          {50, 24}, {51, 36}, {52, 48}, {53, 0},  {-1, 0}, {1.5, 0}};
+    // An index off the grid between the list's ends (only a damaged state holds one) keeps
+    // its fraction.
+    const Case cases[] = {{0, -48}, {1, -36}, {2, -24},     {25, -1},  {26, 0},
+                          {27, 1},  {50, 24}, {51, 36},     {52, 48},  {53, 0},
+                          {-1, 0},  {1.5, 0}, {25.5, -0.5}, {50.5, 0}, {51.5, 0}};
     for (const Case& c : cases) EXPECT_EQ(pitchStepSemitones(c.index), c.semitones) << c.index;
     EXPECT_EQ(pitchStepSemitones(std::numeric_limits<double>::quiet_NaN()), 0);
 }

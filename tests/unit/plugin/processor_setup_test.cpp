@@ -158,6 +158,36 @@ TEST(ProcessorSetup, SampleSizes) {
     EXPECT_EQ(p->dspDouble.blockCapacity(), 0u);
 }
 
+// A frame that comes back into use runs with every value changed while the other one ran, also
+// when the switch back went through a refused set-up.
+TEST(ProcessorSetup, FrameBackInUseCatchesUp) {
+    struct Case {
+        const char* path;
+        std::vector<std::pair<double, int32>> setups; // after the change, in order
+    };
+    const Case cases[] = {
+        {"direct", {{44100, kSample32}}},
+        {"through a refused rate", {{32000, kSample32}, {44100, kSample32}}},
+        {"through a refused sample size", {{44100, 7}, {44100, kSample32}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ProcessorPtr p = makeProcessor();
+        p->initialize(nullptr);
+        ProcessSetup s = setupFor(44100);
+        ASSERT_EQ(p->setupProcessing(s), kResultOk);
+        s = setupFor(48000, kSample64);
+        ASSERT_EQ(p->setupProcessing(s), kResultOk);
+        p->applyParameterChange(kParamType, 1.0); // reaches the double frame only
+        for (auto [rate, size] : c.setups) {
+            s = setupFor(rate, size);
+            p->setupProcessing(s);
+        }
+        ASSERT_FALSE(p->doublePrecision());
+        EXPECT_EQ(p->dspFloat.options[kOptionEffectType].applied, 1.0);
+    }
+}
+
 TEST(ProcessorSetup, UnusualOrdersDoNoHarm) {
     {
         // Activation before any rate allocates nothing; the next activation sizes the frame.
