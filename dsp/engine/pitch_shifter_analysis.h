@@ -19,8 +19,10 @@ void CPitchShifter<T, D, C>::analyzeSpectrum() {
     S* ph = phase.data;
     const int32_t half = halfSize;
     const bool up = (flags & kShifterShiftUp) != 0;
-    // Above the kept band the phases are not needed; whole vectors are still refreshed.
-    const int32_t phaseLimit = up ? std::min(half, (highestBin + kW - 1) / kW * kW) : half;
+    // Every phase is refreshed in every frame, shift-up frames included: a locked region can
+    // reach from a peak above the kept band down into it, and a stale peak phase there would
+    // make the output depend on the vector width of the build.
+    const int32_t phaseLimit = half;
     dcValue = s[0];
 
     int32_t k = 0;

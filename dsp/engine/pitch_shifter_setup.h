@@ -359,7 +359,8 @@ void CPitchShifter<T, D, C>::updateWindowLength() {
     synthesisLength = q;
     if (eff > 1) {
         flags |= kShifterShiftUp;
-        highestBin = static_cast<int32_t>(std::floor(static_cast<double>(n / 2) / effectiveRatio));
+        // floor((n/2) / (L/q)) in integers: the same bin for float and double engines.
+        highestBin = static_cast<int32_t>(static_cast<int64_t>(n / 2) * q / length);
         cutCount = n - 2 * highestBin;
         upperBinCount = (n - 2 * highestBin) / 2;
     } else {

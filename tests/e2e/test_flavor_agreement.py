@@ -5,7 +5,7 @@ and the precision of the float engines' spectra, never in what the chain does.
 Limits, from measurement (difference energy over output energy, whole render):
 - 64 bit: both builds compute everything in double; only the order of rounding differs
   (FFT algorithm, 2- or 4-lane loops, SLEEF's vector functions), which leaves them some
-  -250 dB apart; -140 dB on the harmonized melody while the known fault below stands.
+  -250 dB apart (about -270 dB on the harmonized melody).
   -90 dB still catches any decision the two take differently.
 - 32 bit: the AVX2 build computes the float engines' spectra in double, the SSE build in
   float. Float rounding of magnitudes and phases (24-bit mantissas, phases carried from
@@ -115,13 +115,10 @@ class FlavorAgreementTest(unittest.TestCase):
         self.check_agreement([("noise down", noise_burst(48000), 48000, SHIFT_DOWN_FOURTH),
                               ("noise up, below 8 kHz", noise_burst(48000, 8000.0), 48000, SHIFT_UP_FIFTH)])
 
-    @unittest.expectedFailure
     def test_noise_burst_shifted_up_across_the_kept_band(self):
-        # Known fault: shifting up, the bins above the kept band (highestBin) get no fresh
-        # phases (only whole vectors past it do), yet the peak of the locked region that
-        # straddles highestBin can lie there. The region's kept bins then take their phase
-        # from a stale value, and how far the fresh phases reach depends on the vector width:
-        # the SSE build's 64-bit engine (2 lanes) differs from the 4-lane ones by -18 dB.
+        # Shifting up, the locked region that straddles the top of the kept band (highestBin)
+        # can have its peak above it: that peak's phase must be fresh in every build, whatever
+        # its vector width (it once differed by -18 dB in the SSE build's 64-bit engine).
         self.check_agreement([("noise up", noise_burst(48000), 48000, SHIFT_UP_FIFTH)])
 
 
