@@ -186,50 +186,39 @@ struct FftPasses {
         }
     }
 
-    template <int R>
+    template <int R, bool Transposed>
     static void pass(const FftStage& st, const T* tw, const T* x, T* y) {
-        if (st.spread)
-            spread<R>(st, tw, x, y);
-        else
-            strided<R>(st, tw, x, y);
+        if constexpr (Transposed) {
+            if (st.spread)
+                spreadTransposed<R>(st, tw, x, y);
+            else
+                stridedTransposed<R>(st, tw, x, y);
+        } else {
+            if (st.spread)
+                spread<R>(st, tw, x, y);
+            else
+                strided<R>(st, tw, x, y);
+        }
     }
 
+    template <bool Transposed = false>
     static void run(const FftStage& st, const T* table, const T* x, T* y) {
         const T* tw = table + st.twiddles;
         switch (st.radix) {
         case 8:
-            pass<8>(st, tw, x, y);
+            pass<8, Transposed>(st, tw, x, y);
             break;
         case 4:
-            pass<4>(st, tw, x, y);
+            pass<4, Transposed>(st, tw, x, y);
             break;
         default:
-            pass<2>(st, tw, x, y);
+            pass<2, Transposed>(st, tw, x, y);
             break;
         }
-    }
-
-    template <int R>
-    static void passTransposed(const FftStage& st, const T* tw, const T* x, T* y) {
-        if (st.spread)
-            spreadTransposed<R>(st, tw, x, y);
-        else
-            stridedTransposed<R>(st, tw, x, y);
     }
 
     static void runTransposed(const FftStage& st, const T* table, const T* x, T* y) {
-        const T* tw = table + st.twiddles;
-        switch (st.radix) {
-        case 8:
-            passTransposed<8>(st, tw, x, y);
-            break;
-        case 4:
-            passTransposed<4>(st, tw, x, y);
-            break;
-        default:
-            passTransposed<2>(st, tw, x, y);
-            break;
-        }
+        run<true>(st, table, x, y);
     }
 };
 

@@ -139,6 +139,27 @@ std::vector<char> componentState(Vst::IComponent* component, tresult& result) {
     return std::vector<char>(stream.getData(), stream.getData() + stream.getSize());
 }
 
+// A realtime set-up with 256-sample blocks, as every report here processes.
+Vst::ProcessSetup realtimeSetup(int32 sampleSize, double rate) {
+    Vst::ProcessSetup setup{};
+    setup.processMode = Vst::kRealtime;
+    setup.symbolicSampleSize = sampleSize;
+    setup.maxSamplesPerBlock = 256;
+    setup.sampleRate = rate;
+    return setup;
+}
+
+// Sets up, activates, processes a few float blocks at 48 kHz and deactivates again.
+void runFloatBlocksAt48k(JsonWriter& json, PluginPair& pair) {
+    Vst::ProcessSetup setup = realtimeSetup(Vst::kSample32, 48000);
+    pair.processor->setupProcessing(setup);
+    pair.component->setActive(true);
+    pair.processor->setProcessing(true);
+    runBlocks<float>(json, pair, 48000, Vst::kSample32);
+    pair.processor->setProcessing(false);
+    pair.component->setActive(false);
+}
+
 } // namespace
 
 void reportProcessorSetup(JsonWriter& json, PluginPair& pair) {
@@ -235,11 +256,7 @@ void reportProcessing(JsonWriter& json, PluginPair& pair, const std::vector<doub
                 json.endObject();
                 continue;
             }
-            Vst::ProcessSetup setup{};
-            setup.processMode = Vst::kRealtime;
-            setup.symbolicSampleSize = size;
-            setup.maxSamplesPerBlock = 256;
-            setup.sampleRate = rate;
+            Vst::ProcessSetup setup = realtimeSetup(size, rate);
             json.value("setupResult", static_cast<int>(pair.processor->setupProcessing(setup)));
             Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
             pair.processor->setBusArrangements(&stereo, 1, &stereo, 1);
@@ -286,17 +303,7 @@ void reportForgedLink(JsonWriter& json, IPluginFactory* factory, const TUID proc
         }
         Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
         pair.processor->setBusArrangements(&stereo, 1, &stereo, 1);
-        Vst::ProcessSetup setup{};
-        setup.processMode = Vst::kRealtime;
-        setup.symbolicSampleSize = Vst::kSample32;
-        setup.maxSamplesPerBlock = 256;
-        setup.sampleRate = 48000;
-        pair.processor->setupProcessing(setup);
-        pair.component->setActive(true);
-        pair.processor->setProcessing(true);
-        runBlocks<float>(json, pair, 48000, Vst::kSample32);
-        pair.processor->setProcessing(false);
-        pair.component->setActive(false);
+        runFloatBlocksAt48k(json, pair);
     }
     json.value("done", true);
     json.endObject();
@@ -314,17 +321,7 @@ void reportReverseTeardown(JsonWriter& json, IPluginFactory* factory, const TUID
         auto state = componentState(pair.component, result);
         MemoryStream stream(state.data(), static_cast<TSize>(state.size()));
         pair.controller->setComponentState(&stream); // links the controller to the processor
-        Vst::ProcessSetup setup{};
-        setup.processMode = Vst::kRealtime;
-        setup.symbolicSampleSize = Vst::kSample32;
-        setup.maxSamplesPerBlock = 256;
-        setup.sampleRate = 48000;
-        pair.processor->setupProcessing(setup);
-        pair.component->setActive(true);
-        pair.processor->setProcessing(true);
-        runBlocks<float>(json, pair, 48000, Vst::kSample32);
-        pair.processor->setProcessing(false);
-        pair.component->setActive(false);
+        runFloatBlocksAt48k(json, pair);
         pair.close(true);
     }
     json.value("done", true);
