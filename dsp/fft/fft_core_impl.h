@@ -31,6 +31,18 @@ struct VectorOpsFor<double> {
 #elif defined(__SSE4_1__)
 template <>
 struct VectorOpsFor<double> {
+    using type = SseDoubleBlockOps;
+};
+#endif
+
+// The kernels of the split step: the block-layout kernels hand it the caller's interleaved layout.
+template <class O>
+struct SplitOpsFor {
+    using type = O;
+};
+#if defined(__SSE4_1__)
+template <>
+struct SplitOpsFor<SseDoubleBlockOps> {
     using type = SseDoubleOps;
 };
 #endif
@@ -100,12 +112,14 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
     const bool vector = Vec::kWidth == 1 || m >= kMinVectorPoints;
     const std::size_t w = vector ? std::size_t(Vec::kWidth) : 1;
 
-    // Passes: radix 8 while it divides, then one radix 4 or 2 pass.
+    // Passes: radix 8 while it divides, then one radix 4 or 2 pass. Block-layout kernels take
+    // radix 4: a radix 8 butterfly of theirs needs all sixteen SSE registers for its values alone.
+    const std::size_t maxRadix = BlockLayout<Vec>::value ? 4 : 8;
     std::size_t count = 0;
     int stages = 0;
     for (std::size_t len = m, stride = 1; len > 1; ++stages) {
         FftStage& st = stages_[stages];
-        st.radix = len % 8 == 0 ? 8 : len % 4 == 0 ? 4 : 2;
+        st.radix = len % 8 == 0 && maxRadix == 8 ? 8 : len % 4 == 0 ? 4 : 2;
         st.span = std::uint32_t(len / st.radix);
         st.stride = std::uint32_t(stride);
         st.spread = st.radix > 2 && stride < w ? 1 : 0;
@@ -133,10 +147,21 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
                 roots.get(r * p, len, re, im);
                 // Per p the radix - 1 twiddles; in a spread pass per group of w values of p,
                 // twiddle by twiddle.
-                T* g = st.spread ? t + 2 * (radix - 1) * w * (p / w) + 2 * w * (r - 1) + 2 * (p % w)
-                                 : t + 2 * (radix - 1) * p + 2 * (r - 1);
-                g[0] = T(re);
-                g[1] = T(im);
+                if (!st.spread) {
+                    T* g = t + 2 * (radix - 1) * p + 2 * (r - 1);
+                    g[0] = T(re);
+                    g[1] = T(im);
+                    continue;
+                }
+                T* g = t + 2 * (radix - 1) * w * (p / w) + 2 * w * (r - 1);
+                // Block-layout kernels: the group's real parts, then its imaginary parts.
+                if (BlockLayout<Vec>::value) {
+                    g[p % w] = T(re);
+                    g[w + p % w] = T(im);
+                } else {
+                    g[2 * (p % w)] = T(re);
+                    g[2 * (p % w) + 1] = T(im);
+                }
             }
         }
     }
@@ -160,6 +185,7 @@ struct Transform {
     using T = typename O::Sample;
     using Forward = FftPasses<O, false>;
     using Backward = FftPasses<O, true>;
+    using Split = FftSplit<typename SplitOpsFor<O>::type>;
 
     // The passes that run on their own, and the one (or none: radix 1) the split step takes.
     static int plainPasses(const FftStage* stages, int count, std::size_t m, FftStage& fused) {
@@ -180,10 +206,10 @@ struct Transform {
         const T* x = frame;
         for (int i = 0; i < passes; ++i) {
             T* y = i % 2 == 0 ? spectrum : spectrum + 2 * m;
-            Forward::run(stages[i], table, x, y);
+            Forward::run(stages[i], table, x, y, i == 0, i == passes - 1);
             x = y;
         }
-        FftSplit<O>::template forward<false>(fused, m, table + split, x, spectrum);
+        Split::template forward<false>(fused, m, table + split, x, spectrum);
     }
 
     static void inverseFull(const FftStage* stages, int count, const T* table, std::size_t split,
@@ -191,10 +217,10 @@ struct Transform {
         FftStage fused;
         const int passes = plainPasses(stages, count, m, fused);
         T* x = passes == 0 ? frame : spectrum;
-        FftSplit<O>::template inverse<false>(fused, m, table + split, spectrum, x);
+        Split::template inverse<false>(fused, m, table + split, spectrum, x);
         for (int i = passes - 1; i >= 0; --i) {
             T* y = i == 0 ? frame : x == spectrum ? spectrum + 2 * m : spectrum;
-            Backward::runTransposed(stages[i], table, x, y);
+            Backward::runTransposed(stages[i], table, x, y, i == passes - 1, i == 0);
             x = y;
         }
     }
@@ -206,10 +232,10 @@ struct Transform {
         T* x = a;
         for (int i = 0; i < passes; ++i) {
             T* y = x == a ? work : a;
-            Forward::run(stages[i], table, x, y);
+            Forward::run(stages[i], table, x, y, i == 0, i == passes - 1);
             x = y;
         }
-        FftSplit<O>::template forward<true>(fused, m, table + split, x, a);
+        Split::template forward<true>(fused, m, table + split, x, a);
     }
 
     static void inversePacked(const FftStage* stages, int count, const T* table, std::size_t split,
@@ -218,10 +244,10 @@ struct Transform {
         const int passes = plainPasses(stages, count, m, fused);
         // Start in the buffer that makes the last transposed pass land in a.
         T* x = passes % 2 == 0 ? a : work;
-        FftSplit<O>::template inverse<true>(fused, m, table + split, a, x);
+        Split::template inverse<true>(fused, m, table + split, a, x);
         for (int i = passes - 1; i >= 0; --i) {
             T* y = x == a ? work : a;
-            Backward::runTransposed(stages[i], table, x, y);
+            Backward::runTransposed(stages[i], table, x, y, i == passes - 1, i == 0);
             x = y;
         }
     }

@@ -79,8 +79,25 @@ struct FftPasses {
         }
     }
 
+    // Loads and stores of the input and output of a pass: in the caller's layout (Ext) or in the
+    // kernels' work layout; the two differ only for block-layout kernels.
+    template <bool Ext>
+    static V get(const T* p) {
+        if constexpr (Ext)
+            return O::loadExt(p);
+        else
+            return O::load(p);
+    }
+    template <bool Ext>
+    static void put(T* p, V v) {
+        if constexpr (Ext)
+            O::storeExt(p, v);
+        else
+            O::store(p, v);
+    }
+
     // Stride >= W: vectors run along q; per p the table holds the R - 1 twiddles as (r, i) pairs.
-    template <int R>
+    template <int R, bool InExt, bool OutExt>
     static void strided(const FftStage& st, const T* tw, const T* x, T* y) {
         const std::size_t span = st.span, s = st.stride;
         const std::size_t jump = 2 * s * span;
@@ -90,9 +107,9 @@ struct FftPasses {
             if (p == 0) {
                 for (std::size_t q = 0; q < 2 * s; q += 2 * W) {
                     V v[R];
-                    for (int r = 0; r < R; ++r) v[r] = O::load(xp + q + r * jump);
+                    for (int r = 0; r < R; ++r) v[r] = get<InExt>(xp + q + r * jump);
                     butterfly<R>(v);
-                    for (int r = 0; r < R; ++r) O::store(yp + q + 2 * s * r, v[r]);
+                    for (int r = 0; r < R; ++r) put<OutExt>(yp + q + 2 * s * r, v[r]);
                 }
                 continue;
             }
@@ -100,17 +117,17 @@ struct FftPasses {
             for (int r = 1; r < R; ++r) w[r] = O::broadcast(tw + 2 * (R - 1) * p + 2 * (r - 1));
             for (std::size_t q = 0; q < 2 * s; q += 2 * W) {
                 V v[R];
-                for (int r = 0; r < R; ++r) v[r] = O::load(xp + q + r * jump);
+                for (int r = 0; r < R; ++r) v[r] = get<InExt>(xp + q + r * jump);
                 butterfly<R>(v);
-                O::store(yp + q, v[0]);
-                for (int r = 1; r < R; ++r) O::store(yp + q + 2 * s * r, twiddle(v[r], w[r]));
+                put<OutExt>(yp + q, v[0]);
+                for (int r = 1; r < R; ++r) put<OutExt>(yp + q + 2 * s * r, twiddle(v[r], w[r]));
             }
         }
     }
 
     // Stride 1 with two lanes: vectors run along p (two values of p per vector, twiddles spread
     // per lane) and the outputs are transposed into place.
-    template <int R>
+    template <int R, bool InExt, bool OutExt>
     static void spread(const FftStage& st, const T* tw, const T* x, T* y) {
         if constexpr (W == 2) {
             const std::size_t span = st.span;
@@ -119,23 +136,23 @@ struct FftPasses {
                 const T* xp = x + 2 * p;
                 const T* t = tw + 2 * (R - 1) * p;
                 V v[R];
-                for (int r = 0; r < R; ++r) v[r] = O::load(xp + r * jump);
+                for (int r = 0; r < R; ++r) v[r] = get<InExt>(xp + r * jump);
                 butterfly<R>(v);
                 for (int r = 1; r < R; ++r) v[r] = twiddle(v[r], O::spread(t + 2 * W * (r - 1)));
                 T* yp = y + 2 * R * p;
                 for (int r = 0; r < R; r += 2) {
-                    O::store(yp + 2 * r, O::lowLanes(v[r], v[r + 1]));
-                    O::store(yp + 2 * R + 2 * r, O::highLanes(v[r], v[r + 1]));
+                    put<OutExt>(yp + 2 * r, O::lowLanes(v[r], v[r + 1]));
+                    put<OutExt>(yp + 2 * R + 2 * r, O::highLanes(v[r], v[r + 1]));
                 }
             }
         } else {
-            strided<R>(st, tw, x, y);
+            strided<R, InExt, OutExt>(st, tw, x, y);
         }
     }
 
     // The transposed passes run the inverse transform as the forward one backwards (decimation
     // in time): they read where the forward pass wrote, twiddle, and write where it read.
-    template <int R>
+    template <int R, bool InExt, bool OutExt>
     static void stridedTransposed(const FftStage& st, const T* tw, const T* x, T* y) {
         const std::size_t span = st.span, s = st.stride;
         const std::size_t jump = 2 * s * span;
@@ -145,9 +162,9 @@ struct FftPasses {
             if (p == 0) {
                 for (std::size_t q = 0; q < 2 * s; q += 2 * W) {
                     V v[R];
-                    for (int r = 0; r < R; ++r) v[r] = O::load(xp + q + 2 * s * r);
+                    for (int r = 0; r < R; ++r) v[r] = get<InExt>(xp + q + 2 * s * r);
                     butterfly<R>(v);
-                    for (int r = 0; r < R; ++r) O::store(yp + q + r * jump, v[r]);
+                    for (int r = 0; r < R; ++r) put<OutExt>(yp + q + r * jump, v[r]);
                 }
                 continue;
             }
@@ -155,15 +172,15 @@ struct FftPasses {
             for (int r = 1; r < R; ++r) w[r] = O::broadcast(tw + 2 * (R - 1) * p + 2 * (r - 1));
             for (std::size_t q = 0; q < 2 * s; q += 2 * W) {
                 V v[R];
-                v[0] = O::load(xp + q);
-                for (int r = 1; r < R; ++r) v[r] = twiddle(O::load(xp + q + 2 * s * r), w[r]);
+                v[0] = get<InExt>(xp + q);
+                for (int r = 1; r < R; ++r) v[r] = twiddle(get<InExt>(xp + q + 2 * s * r), w[r]);
                 butterfly<R>(v);
-                for (int r = 0; r < R; ++r) O::store(yp + q + r * jump, v[r]);
+                for (int r = 0; r < R; ++r) put<OutExt>(yp + q + r * jump, v[r]);
             }
         }
     }
 
-    template <int R>
+    template <int R, bool InExt, bool OutExt>
     static void spreadTransposed(const FftStage& st, const T* tw, const T* x, T* y) {
         if constexpr (W == 2) {
             const std::size_t span = st.span;
@@ -173,52 +190,68 @@ struct FftPasses {
                 const T* t = tw + 2 * (R - 1) * p;
                 V v[R];
                 for (int r = 0; r < R; r += 2) {
-                    const V a = O::load(xp + 2 * r), b = O::load(xp + 2 * R + 2 * r);
+                    const V a = get<InExt>(xp + 2 * r), b = get<InExt>(xp + 2 * R + 2 * r);
                     v[r] = O::lowLanes(a, b);
                     v[r + 1] = O::highLanes(a, b);
                 }
                 for (int r = 1; r < R; ++r) v[r] = twiddle(v[r], O::spread(t + 2 * W * (r - 1)));
                 butterfly<R>(v);
-                for (int r = 0; r < R; ++r) O::store(y + 2 * p + r * jump, v[r]);
+                for (int r = 0; r < R; ++r) put<OutExt>(y + 2 * p + r * jump, v[r]);
             }
         } else {
-            stridedTransposed<R>(st, tw, x, y);
+            stridedTransposed<R, InExt, OutExt>(st, tw, x, y);
+        }
+    }
+
+    template <int R, bool Transposed, bool InExt, bool OutExt>
+    static void pass(const FftStage& st, const T* tw, const T* x, T* y) {
+        if constexpr (Transposed) {
+            if (st.spread)
+                spreadTransposed<R, InExt, OutExt>(st, tw, x, y);
+            else
+                stridedTransposed<R, InExt, OutExt>(st, tw, x, y);
+        } else {
+            if (st.spread)
+                spread<R, InExt, OutExt>(st, tw, x, y);
+            else
+                strided<R, InExt, OutExt>(st, tw, x, y);
         }
     }
 
     template <int R, bool Transposed>
-    static void pass(const FftStage& st, const T* tw, const T* x, T* y) {
-        if constexpr (Transposed) {
-            if (st.spread)
-                spreadTransposed<R>(st, tw, x, y);
+    static void pass(const FftStage& st, const T* tw, const T* x, T* y, bool inExt, bool outExt) {
+        if constexpr (BlockLayout<O>::value) {
+            if (inExt)
+                outExt ? pass<R, Transposed, true, true>(st, tw, x, y)
+                       : pass<R, Transposed, true, false>(st, tw, x, y);
             else
-                stridedTransposed<R>(st, tw, x, y);
+                outExt ? pass<R, Transposed, false, true>(st, tw, x, y)
+                       : pass<R, Transposed, false, false>(st, tw, x, y);
         } else {
-            if (st.spread)
-                spread<R>(st, tw, x, y);
-            else
-                strided<R>(st, tw, x, y);
+            pass<R, Transposed, false, false>(st, tw, x, y);
         }
     }
 
+    // inExt / outExt: the pass reads / writes the caller's layout rather than the work layout.
     template <bool Transposed = false>
-    static void run(const FftStage& st, const T* table, const T* x, T* y) {
+    static void run(const FftStage& st, const T* table, const T* x, T* y, bool inExt, bool outExt) {
         const T* tw = table + st.twiddles;
         switch (st.radix) {
         case 8:
-            pass<8, Transposed>(st, tw, x, y);
+            pass<8, Transposed>(st, tw, x, y, inExt, outExt);
             break;
         case 4:
-            pass<4, Transposed>(st, tw, x, y);
+            pass<4, Transposed>(st, tw, x, y, inExt, outExt);
             break;
         default:
-            pass<2, Transposed>(st, tw, x, y);
+            pass<2, Transposed>(st, tw, x, y, inExt, outExt);
             break;
         }
     }
 
-    static void runTransposed(const FftStage& st, const T* table, const T* x, T* y) {
-        run<true>(st, table, x, y);
+    static void runTransposed(const FftStage& st, const T* table, const T* x, T* y, bool inExt,
+                              bool outExt) {
+        run<true>(st, table, x, y, inExt, outExt);
     }
 };
 

@@ -167,6 +167,71 @@ struct SseDoubleOps {
         return _mm_addsub_pd(_mm_mul_pd(a, w.re), _mm_mul_pd(swap(a), negIm));
     }
 };
+
+// Two complex doubles per vector pair, real and imaginary parts apart: with only two lanes this
+// takes the quarter turns for free and a twiddle multiply in six operations per two values, where
+// one value per vector needs four. The work buffers of the complex passes hold blocks of two
+// values as (re0, re1, im0, im1); the caller's interleaved arrays are the external layout
+// (loadExt, storeExt). Spread twiddles are laid out as blocks too.
+struct SseDoubleBlockOps {
+    using Sample = double;
+    static constexpr int kWidth = 2;
+    struct V {
+        __m128d re, im;
+    };
+    using Tw = V;
+    static V load(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
+    static void store(double* p, V v) {
+        _mm_storeu_pd(p, v.re);
+        _mm_storeu_pd(p + 2, v.im);
+    }
+    static V loadExt(const double* p) {
+        const __m128d a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2);
+        return {_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b)};
+    }
+    static void storeExt(double* p, V v) {
+        _mm_storeu_pd(p, _mm_unpacklo_pd(v.re, v.im));
+        _mm_storeu_pd(p + 2, _mm_unpackhi_pd(v.re, v.im));
+    }
+    static V add(V a, V b) { return {_mm_add_pd(a.re, b.re), _mm_add_pd(a.im, b.im)}; }
+    static V sub(V a, V b) { return {_mm_sub_pd(a.re, b.re), _mm_sub_pd(a.im, b.im)}; }
+    static V scale(V a, double s) {
+        const __m128d f = _mm_set1_pd(s);
+        return {_mm_mul_pd(a.re, f), _mm_mul_pd(a.im, f)};
+    }
+    static void addSubNegI(V a, V b, V& minusI, V& plusI) {
+        minusI = {_mm_add_pd(a.re, b.im), _mm_sub_pd(a.im, b.re)};
+        plusI = {_mm_sub_pd(a.re, b.im), _mm_add_pd(a.im, b.re)};
+    }
+    static V lowLanes(V a, V b) {
+        return {_mm_unpacklo_pd(a.re, b.re), _mm_unpacklo_pd(a.im, b.im)};
+    }
+    static V highLanes(V a, V b) {
+        return {_mm_unpackhi_pd(a.re, b.re), _mm_unpackhi_pd(a.im, b.im)};
+    }
+    static Tw broadcast(const double* p) { return {_mm_set1_pd(p[0]), _mm_set1_pd(p[1])}; }
+    static Tw spread(const double* p) { return load(p); }
+    static V mul(V a, Tw w) {
+        return {_mm_sub_pd(_mm_mul_pd(a.re, w.re), _mm_mul_pd(a.im, w.im)),
+                _mm_add_pd(_mm_mul_pd(a.re, w.im), _mm_mul_pd(a.im, w.re))};
+    }
+    static V mulConj(V a, Tw w) {
+        return {_mm_add_pd(_mm_mul_pd(a.re, w.re), _mm_mul_pd(a.im, w.im)),
+                _mm_sub_pd(_mm_mul_pd(a.im, w.re), _mm_mul_pd(a.re, w.im))};
+    }
+};
+#endif
+
+// Whether the kernels O keep their work buffers in blocks apart from the caller's layout.
+template <class O>
+struct BlockLayout {
+    static constexpr bool value = false;
+};
+#if defined(__SSE4_1__)
+template <>
+struct BlockLayout<SseDoubleBlockOps> {
+    static constexpr bool value = true;
+};
 #endif
 
 } // namespace Mirelo::detail
