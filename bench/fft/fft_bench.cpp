@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,48 +72,108 @@ void oursPacked(benchmark::State& state) {
     }
 }
 
-void fftwDouble(benchmark::State& state) {
-    const std::size_t n = std::size_t(state.range(0));
-    double* in = fftw_alloc_real(n);
-    double* out = fftw_alloc_real(n);
-    fftw_complex* spectrum = fftw_alloc_complex(n / 2 + 1);
-    fftw_plan forward = fftw_plan_dft_r2c_1d(int(n), in, spectrum, FFTW_MEASURE);
-    fftw_plan inverse = fftw_plan_dft_c2r_1d(int(n), spectrum, out, FFTW_MEASURE);
-    const std::vector<double> x = noise<double>(n);
-    std::copy(x.begin(), x.end(), in);
-    for (auto _ : state) {
-        fftw_execute(forward);
-        fftw_execute(inverse);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
+// The two precisions of FFTW behind one interface.
+struct FftwDoubleApi {
+    using Real = double;
+    using Complex = fftw_complex;
+    using Plan = fftw_plan;
+    static Real* allocReal(std::size_t n) { return fftw_alloc_real(n); }
+    static Complex* allocComplex(std::size_t n) { return fftw_alloc_complex(n); }
+    static Plan r2c(int n, Real* in, Complex* out, unsigned flags) {
+        return fftw_plan_dft_r2c_1d(n, in, out, flags);
     }
-    fftw_destroy_plan(inverse);
-    fftw_destroy_plan(forward);
-    fftw_free(spectrum);
-    fftw_free(out);
-    fftw_free(in);
+    static Plan c2r(int n, Complex* in, Real* out, unsigned flags) {
+        return fftw_plan_dft_c2r_1d(n, in, out, flags);
+    }
+    static void execute(Plan p) { fftw_execute(p); }
+    static void destroy(Plan p) { fftw_destroy_plan(p); }
+    static void free(void* p) { fftw_free(p); }
+    static std::string exportWisdom() {
+        char* text = fftw_export_wisdom_to_string();
+        std::string wisdom = text ? text : "";
+        fftw_free(text);
+        return wisdom;
+    }
+    static void replaceWisdom(const std::string& wisdom) {
+        fftw_forget_wisdom();
+        fftw_import_wisdom_from_string(wisdom.c_str());
+    }
+};
+
+struct FftwFloatApi {
+    using Real = float;
+    using Complex = fftwf_complex;
+    using Plan = fftwf_plan;
+    static Real* allocReal(std::size_t n) { return fftwf_alloc_real(n); }
+    static Complex* allocComplex(std::size_t n) { return fftwf_alloc_complex(n); }
+    static Plan r2c(int n, Real* in, Complex* out, unsigned flags) {
+        return fftwf_plan_dft_r2c_1d(n, in, out, flags);
+    }
+    static Plan c2r(int n, Complex* in, Real* out, unsigned flags) {
+        return fftwf_plan_dft_c2r_1d(n, in, out, flags);
+    }
+    static void execute(Plan p) { fftwf_execute(p); }
+    static void destroy(Plan p) { fftwf_destroy_plan(p); }
+    static void free(void* p) { fftwf_free(p); }
+    static std::string exportWisdom() {
+        char* text = fftwf_export_wisdom_to_string();
+        std::string wisdom = text ? text : "";
+        fftwf_free(text);
+        return wisdom;
+    }
+    static void replaceWisdom(const std::string& wisdom) {
+        fftwf_forget_wisdom();
+        fftwf_import_wisdom_from_string(wisdom.c_str());
+    }
+};
+
+// FFTW picks its widest codelets at run time (32-byte AVX on this kind of machine) and has no
+// switch to stay at 16 bytes. For a peer of equal vector width, its measured plan is run with the
+// SSE2 twins of the codelets it chose: the wisdom with the codelet names rewritten, imported for
+// this one plan (WISDOM_ONLY) and then put back. Null when a codelet has no SSE2 twin.
+template <class Api>
+void planSse2(int n, typename Api::Real* in, typename Api::Complex* spectrum,
+              typename Api::Real* out, typename Api::Plan& forward, typename Api::Plan& inverse) {
+    const std::string wisdom = Api::exportWisdom();
+    static const std::regex wide("_(avx512|avx2_128|avx_128_fma|avx2|avx|kcvi|generic_simd256) ");
+    Api::replaceWisdom(std::regex_replace(wisdom, wide, "_sse2 "));
+    forward = Api::r2c(n, in, spectrum, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+    inverse = Api::c2r(n, spectrum, out, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+    Api::replaceWisdom(wisdom);
 }
 
-void fftwFloat(benchmark::State& state) {
+// FFTW's r2c + c2r; sse2: its plan on 16-byte codelets (see planSse2).
+template <class Api, bool kSse2>
+void fftw(benchmark::State& state) {
+    using Real = typename Api::Real;
     const std::size_t n = std::size_t(state.range(0));
-    float* in = fftwf_alloc_real(n);
-    float* out = fftwf_alloc_real(n);
-    fftwf_complex* spectrum = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_plan forward = fftwf_plan_dft_r2c_1d(int(n), in, spectrum, FFTW_MEASURE);
-    fftwf_plan inverse = fftwf_plan_dft_c2r_1d(int(n), spectrum, out, FFTW_MEASURE);
-    const std::vector<float> x = noise<float>(n);
-    std::copy(x.begin(), x.end(), in);
-    for (auto _ : state) {
-        fftwf_execute(forward);
-        fftwf_execute(inverse);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
+    Real* in = Api::allocReal(n);
+    Real* out = Api::allocReal(n);
+    typename Api::Complex* spectrum = Api::allocComplex(n / 2 + 1);
+    typename Api::Plan forward = Api::r2c(int(n), in, spectrum, FFTW_MEASURE);
+    typename Api::Plan inverse = Api::c2r(int(n), spectrum, out, FFTW_MEASURE);
+    if (kSse2) {
+        Api::destroy(forward);
+        Api::destroy(inverse);
+        planSse2<Api>(int(n), in, spectrum, out, forward, inverse);
     }
-    fftwf_destroy_plan(inverse);
-    fftwf_destroy_plan(forward);
-    fftwf_free(spectrum);
-    fftwf_free(out);
-    fftwf_free(in);
+    if (forward && inverse) {
+        const std::vector<Real> x = noise<Real>(n);
+        std::copy(x.begin(), x.end(), in);
+        for (auto _ : state) {
+            Api::execute(forward);
+            Api::execute(inverse);
+            benchmark::DoNotOptimize(out);
+            benchmark::ClobberMemory();
+        }
+    } else {
+        state.SkipWithError("no SSE2 twin for a codelet of this plan");
+    }
+    if (inverse) Api::destroy(inverse);
+    if (forward) Api::destroy(forward);
+    Api::free(spectrum);
+    Api::free(out);
+    Api::free(in);
 }
 
 // Prints as usual and keeps every time for the ratio table.
@@ -140,6 +201,15 @@ public:
                         ratio("oursPacked<double>", "fftwDouble", n).c_str(),
                         ratio("oursPacked<float>", "fftwFloat", n).c_str());
         }
+        std::printf("\nThe same against FFTW's plans run on its 16-byte (SSE2) codelets, the peer "
+                    "of equal vector width\n");
+        std::printf("%8s %14s %16s %15s\n", "n", "otfft double", "packed double", "packed float");
+        for (int log = kMinLog; log <= kMaxLog; ++log) {
+            const long n = 1L << log;
+            std::printf("%8ld %14s %16s %15s\n", n, ratio("oursOtfft", "fftwDoubleSse2", n).c_str(),
+                        ratio("oursPacked<double>", "fftwDoubleSse2", n).c_str(),
+                        ratio("oursPacked<float>", "fftwFloatSse2", n).c_str());
+        }
     }
 
 private:
@@ -163,10 +233,12 @@ void registerAll() {
     for (int log = kMinLog; log <= kMaxLog; ++log) {
         const long n = 1L << log;
         benchmark::RegisterBenchmark("oursOtfft", oursOtfft)->Arg(n);
-        benchmark::RegisterBenchmark("fftwDouble", fftwDouble)->Arg(n);
+        benchmark::RegisterBenchmark("fftwDouble", fftw<FftwDoubleApi, false>)->Arg(n);
+        benchmark::RegisterBenchmark("fftwDoubleSse2", fftw<FftwDoubleApi, true>)->Arg(n);
         benchmark::RegisterBenchmark("oursPacked<double>", oursPacked<double>)->Arg(n);
         benchmark::RegisterBenchmark("oursPacked<float>", oursPacked<float>)->Arg(n);
-        benchmark::RegisterBenchmark("fftwFloat", fftwFloat)->Arg(n);
+        benchmark::RegisterBenchmark("fftwFloat", fftw<FftwFloatApi, false>)->Arg(n);
+        benchmark::RegisterBenchmark("fftwFloatSse2", fftw<FftwFloatApi, true>)->Arg(n);
     }
 }
 
