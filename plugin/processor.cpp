@@ -42,8 +42,10 @@ FUnknown* Processor::createInstance(void* /*context*/) {
 
 tresult PLUGIN_API Processor::initialize(FUnknown* context) {
     if (AudioEffect::initialize(context) != kResultOk) return kResultFalse;
-    addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
-    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+    // A second initialize without a context is not refused by the base; it must not add a
+    // second pair of buses.
+    if (getBusCount(kAudio, kInput) == 0) addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
+    if (getBusCount(kAudio, kOutput) == 0) addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     return kResultOk;
 }
 
@@ -61,8 +63,10 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
     status |= kStatusSampleRateOk;
     if (AudioEffect::setupProcessing(setup) != kResultOk) return kResultFalse;
     if (!isSupportedSampleRate(processSetup.sampleRate)) status &= ~kStatusSampleRateOk;
-    if (controller && status != oldStatus && controller->hasOpenEditor())
-        controller->statusChanged();
+    if (status != oldStatus)
+        withController([](ControllerLink& link) {
+            if (link.hasOpenEditor()) link.statusChanged();
+        });
     if (!(status & kStatusSampleRateOk)) return kResultFalse;
 
     const auto rate = static_cast<uint32>(truncatedSampleRate(processSetup.sampleRate));
@@ -105,10 +109,10 @@ tresult PLUGIN_API Processor::setActive(TBool state) {
 
 tresult PLUGIN_API Processor::setProcessing(TBool state) {
     if (!state) return kResultOk;
-    if (controller) {
-        controller->attachProcessorWords(this, &busLayout, &status);
-        controller->setProcessorFlags(1);
-    }
+    withController([this](ControllerLink& link) {
+        link.attachProcessorWords(this, &busLayout, &status);
+        link.setProcessorFlags(1);
+    });
     if (!(layoutKnown & 1)) deriveLayoutFromBuses();
     if (activeFramePrepared()) clearCaches();
     return kResultOk;
@@ -154,9 +158,10 @@ uint32 Processor::computeLatency() {
 }
 
 void Processor::requestLatencyRestart() {
-    if (!controller) return;
-    latencyRestartPending = true;
-    controller->requestRestart(kLatencyChanged);
+    withController([this](ControllerLink& link) {
+        latencyRestartPending = true;
+        link.requestRestart(kLatencyChanged);
+    });
 }
 
 // The frame flags only changes of the converter stages' share; the engines' own delay and the

@@ -11,6 +11,8 @@
 #include "sdk/audio_effect.h"
 #include "sdk/controller_link.h"
 
+#include <atomic>
+
 namespace Steinberg {
 namespace Vst {
 
@@ -57,13 +59,25 @@ public:
     double paramValue(int32 index) const { return paramValues[index]; }
     bool doublePrecision() const { return processSetup.symbolicSampleSize == kSample64; }
 
+    // Calls f(link) with the linked controller, if any. A controller that goes meanwhile (on
+    // another thread) is not let go of before f returns; see controllerGone.
+    template <typename F>
+    void withController(F&& f) {
+        controllerCalls.fetch_add(1);
+        if (Mirelo::ControllerLink* link = controller.load()) f(*link);
+        controllerCalls.fetch_sub(1);
+    }
+
     // ---- Members (read by the controller through the link, and by tests) ----
 
-    Mirelo::ControllerLink* controller = nullptr; // a live controller, or null
-    uint64 layoutKnown = 0;                       // bit 0: busLayout has been derived
-    uint64 status = 0;                            // Mirelo::kStatus* bits
-    uint64 busLayout = 0;                         // Mirelo::kLayout* bits
-    std::uint64_t silence = 0;                    // Mirelo::kSilence* bits (the frame's type)
+    // A live controller, or null. Atomic: the audio thread asks it for restarts while the main
+    // thread may drop it.
+    std::atomic<Mirelo::ControllerLink*> controller{nullptr};
+    std::atomic<int> controllerCalls{0}; // calls into the controller under way
+    uint64 layoutKnown = 0;              // bit 0: busLayout has been derived
+    uint64 status = 0;                   // Mirelo::kStatus* bits
+    uint64 busLayout = 0;                // Mirelo::kLayout* bits
+    std::uint64_t silence = 0;           // Mirelo::kSilence* bits (the frame's type)
     Mirelo::CyclicClearClock cyclicClock;
     double paramValues[Mirelo::kParamCount] = {};
     Mirelo::CDSP<float> dspFloat;

@@ -37,10 +37,10 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
     inBus->setArrangement(acceptedArrangement(requestedIn));
     outBus->setArrangement(acceptedArrangement(requestedOut));
 
-    if (controller) {
-        controller->attachProcessorWords(this, &busLayout, &status);
-        if (controller->hasOpenEditor()) controller->busLayoutChanged();
-    }
+    withController([this](ControllerLink& link) {
+        link.attachProcessorWords(this, &busLayout, &status);
+        if (link.hasOpenEditor()) link.busLayoutChanged();
+    });
 
     // A substituted request keeps its channel count in the names.
     if (inBus->getArrangement() != requestedIn) {

@@ -4,6 +4,7 @@
 #include "sdk/link_registry.h"
 
 #include <cstring>
+#include <thread>
 
 namespace Steinberg {
 namespace Vst {
@@ -31,8 +32,12 @@ tresult PLUGIN_API Processor::notify(IMessage* message) {
     return AudioEffect::notify(message);
 }
 
+// Main thread, from the controller's destructor: once the link is dropped, waits for a call
+// into the controller that the audio thread may have begun just before (a restart request).
 void Processor::controllerGone(ControllerLink* gone) {
-    if (controller == gone) controller = nullptr;
+    ControllerLink* expected = gone;
+    if (!controller.compare_exchange_strong(expected, nullptr)) return;
+    while (controllerCalls.load() != 0) std::this_thread::yield();
 }
 
 } // namespace Vst

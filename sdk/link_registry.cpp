@@ -44,6 +44,20 @@ void addController(const void* address, ControllerLink* link) {
     r.controllers.push_back({toInteger(address), link});
 }
 
+namespace {
+
+// With the lock held.
+void unlinkLocked(Registry& r, ControllerLink* link) {
+    auto& p = r.processors;
+    for (const ProcessorEntry& e : p)
+        if (e.controller == link) e.processor->controllerGone(link);
+    p.erase(std::remove_if(p.begin(), p.end(),
+                           [link](const ProcessorEntry& e) { return e.controller == link; }),
+            p.end());
+}
+
+} // namespace
+
 void removeController(ControllerLink* link) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -51,12 +65,13 @@ void removeController(ControllerLink* link) {
     c.erase(std::remove_if(c.begin(), c.end(),
                            [link](const ControllerEntry& e) { return e.link == link; }),
             c.end());
-    auto& p = r.processors;
-    for (const ProcessorEntry& e : p)
-        if (e.controller == link) e.processor->controllerGone(link);
-    p.erase(std::remove_if(p.begin(), p.end(),
-                           [link](const ProcessorEntry& e) { return e.controller == link; }),
-            p.end());
+    unlinkLocked(r, link);
+}
+
+void unlinkController(ControllerLink* link) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    unlinkLocked(r, link);
 }
 
 bool isLiveController(std::int64_t address) {

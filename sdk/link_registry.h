@@ -15,6 +15,9 @@ namespace LinkRegistry {
 // processor linked to it (ProcessorLink::controllerGone).
 void addController(const void* address, ControllerLink* link);
 void removeController(ControllerLink* link);
+// Controller terminate: tells the processors linked to it (ProcessorLink::controllerGone) and
+// forgets those pairs; the controller stays registered and can be linked again.
+void unlinkController(ControllerLink* link);
 
 // True when `address` is the address of a live controller of this module.
 bool isLiveController(std::int64_t address);

@@ -72,6 +72,10 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) {
 }
 
 tresult PLUGIN_API Controller::terminate() {
+    // The processor may ask for a restart from the audio thread up to here; the base releases
+    // the component handler that such a request would use.
+    Mirelo::LinkRegistry::unlinkController(static_cast<Mirelo::ControllerLink*>(this));
+    processorGone(processorLink);
     return EditControllerEx1::terminate();
 }
 

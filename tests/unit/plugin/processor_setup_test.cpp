@@ -64,6 +64,10 @@ TEST(ProcessorSetup, InitializeAddsStereoBuses) {
     EXPECT_EQ(busName(*p, kInput), u"Stereo In");
     EXPECT_EQ(busName(*p, kOutput), u"Stereo Out");
     EXPECT_EQ(busArrangement(*p, kInput), SpeakerArr::kStereo);
+    // Initialised again (no context, so the base does not refuse): still one bus each way.
+    EXPECT_EQ(p->initialize(nullptr), kResultOk);
+    EXPECT_EQ(p->getBusCount(kAudio, kInput), 1);
+    EXPECT_EQ(p->getBusCount(kAudio, kOutput), 1);
     EXPECT_EQ(p->terminate(), kResultOk);
 }
 

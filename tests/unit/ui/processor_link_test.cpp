@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace TestHost;
@@ -86,6 +90,66 @@ TEST(ProcessorLink, ProcessorStopsUsingAControllerThatWent) {
     SpeakerArrangement stereo = SpeakerArr::kStereo;
     EXPECT_EQ(pair.processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
     EXPECT_EQ(pair.processor->setProcessing(true), kResultOk);
+}
+
+TEST(ProcessorLink, TerminatedControllerIsNoLongerCalled) {
+    Pair pair;
+    pair.handOverState();
+    ASSERT_NE(pair.processor->controller, nullptr);
+    // Terminate releases the component handler a restart request would use.
+    ASSERT_EQ(pair.controller->terminate(), kResultOk);
+    EXPECT_EQ(pair.processor->controller, nullptr);
+    EXPECT_EQ(pair.controller->processorLayout, nullptr);
+}
+
+// A controller link whose restart request blocks until released, standing in for a host that
+// takes its time while the controller is being destroyed on the main thread.
+struct SlowLink : Mirelo::ControllerLink {
+    void attachProcessorWords(Mirelo::ProcessorLink*, const uint64*, const uint64*) override {}
+    void setProcessorFlags(uint64) override {}
+    bool hasOpenEditor() const override { return false; }
+    void busLayoutChanged() override {}
+    void statusChanged() override {}
+    void requestRestart(int32) override {
+        entered = true;
+        while (!released) std::this_thread::yield();
+    }
+    void processorGone(Mirelo::ProcessorLink*) override {}
+    std::atomic<bool> entered{false}, released{false};
+};
+
+TEST(ProcessorLink, DroppingAControllerWaitsForARestartRequestUnderWay) {
+    Pair pair;
+    Processor& processor = *pair.processor;
+    ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+    ASSERT_EQ(processor.setActive(true), kResultOk);
+    processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
+    SlowLink link;
+    processor.controller = &link;
+
+    // The audio thread finds the reported latency out of date and asks for a restart.
+    std::thread audio([&] { processor.clearCaches(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!link.entered && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (!link.entered) {
+        link.released = true;
+        audio.join();
+        FAIL() << "no restart was requested";
+    }
+    std::atomic<bool> dropped{false};
+    std::thread main([&] {
+        processor.controllerGone(&link);
+        dropped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(dropped) << "the controller was let go of during a call into it";
+    link.released = true;
+    audio.join();
+    main.join();
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(processor.controller, nullptr);
+    processor.setActive(false);
 }
 
 TEST(ProcessorLink, ForgedOrStaleAddressesAreIgnored) {
