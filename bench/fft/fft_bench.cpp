@@ -72,60 +72,37 @@ void oursPacked(benchmark::State& state) {
     }
 }
 
-// The two precisions of FFTW behind one interface.
-struct FftwDoubleApi {
-    using Real = double;
-    using Complex = fftw_complex;
-    using Plan = fftw_plan;
-    static Real* allocReal(std::size_t n) { return fftw_alloc_real(n); }
-    static Complex* allocComplex(std::size_t n) { return fftw_alloc_complex(n); }
-    static Plan r2c(int n, Real* in, Complex* out, unsigned flags) {
-        return fftw_plan_dft_r2c_1d(n, in, out, flags);
+// The two precisions of FFTW behind one interface; its C names differ only in their prefix.
+#define MIRELO_FFTW_API(Name, RealType, prefix)                                                    \
+    struct Name {                                                                                  \
+        using Real = RealType;                                                                     \
+        using Complex = prefix##_complex;                                                          \
+        using Plan = prefix##_plan;                                                                \
+        static Real* allocReal(std::size_t n) { return prefix##_alloc_real(n); }                   \
+        static Complex* allocComplex(std::size_t n) { return prefix##_alloc_complex(n); }          \
+        static Plan r2c(int n, Real* in, Complex* out, unsigned flags) {                           \
+            return prefix##_plan_dft_r2c_1d(n, in, out, flags);                                    \
+        }                                                                                          \
+        static Plan c2r(int n, Complex* in, Real* out, unsigned flags) {                           \
+            return prefix##_plan_dft_c2r_1d(n, in, out, flags);                                    \
+        }                                                                                          \
+        static void execute(Plan p) { prefix##_execute(p); }                                       \
+        static void destroy(Plan p) { prefix##_destroy_plan(p); }                                  \
+        static void free(void* p) { prefix##_free(p); }                                            \
+        static std::string exportWisdom() {                                                        \
+            char* text = prefix##_export_wisdom_to_string();                                       \
+            std::string wisdom = text ? text : "";                                                 \
+            prefix##_free(text);                                                                   \
+            return wisdom;                                                                         \
+        }                                                                                          \
+        static void replaceWisdom(const std::string& wisdom) {                                     \
+            prefix##_forget_wisdom();                                                              \
+            prefix##_import_wisdom_from_string(wisdom.c_str());                                    \
+        }                                                                                          \
     }
-    static Plan c2r(int n, Complex* in, Real* out, unsigned flags) {
-        return fftw_plan_dft_c2r_1d(n, in, out, flags);
-    }
-    static void execute(Plan p) { fftw_execute(p); }
-    static void destroy(Plan p) { fftw_destroy_plan(p); }
-    static void free(void* p) { fftw_free(p); }
-    static std::string exportWisdom() {
-        char* text = fftw_export_wisdom_to_string();
-        std::string wisdom = text ? text : "";
-        fftw_free(text);
-        return wisdom;
-    }
-    static void replaceWisdom(const std::string& wisdom) {
-        fftw_forget_wisdom();
-        fftw_import_wisdom_from_string(wisdom.c_str());
-    }
-};
 
-struct FftwFloatApi {
-    using Real = float;
-    using Complex = fftwf_complex;
-    using Plan = fftwf_plan;
-    static Real* allocReal(std::size_t n) { return fftwf_alloc_real(n); }
-    static Complex* allocComplex(std::size_t n) { return fftwf_alloc_complex(n); }
-    static Plan r2c(int n, Real* in, Complex* out, unsigned flags) {
-        return fftwf_plan_dft_r2c_1d(n, in, out, flags);
-    }
-    static Plan c2r(int n, Complex* in, Real* out, unsigned flags) {
-        return fftwf_plan_dft_c2r_1d(n, in, out, flags);
-    }
-    static void execute(Plan p) { fftwf_execute(p); }
-    static void destroy(Plan p) { fftwf_destroy_plan(p); }
-    static void free(void* p) { fftwf_free(p); }
-    static std::string exportWisdom() {
-        char* text = fftwf_export_wisdom_to_string();
-        std::string wisdom = text ? text : "";
-        fftwf_free(text);
-        return wisdom;
-    }
-    static void replaceWisdom(const std::string& wisdom) {
-        fftwf_forget_wisdom();
-        fftwf_import_wisdom_from_string(wisdom.c_str());
-    }
-};
+MIRELO_FFTW_API(FftwDoubleApi, double, fftw);
+MIRELO_FFTW_API(FftwFloatApi, float, fftwf);
 
 // FFTW picks its widest codelets at run time (32-byte AVX on this kind of machine) and has no
 // switch to stay at 16 bytes. For a peer of equal vector width, its measured plan is run with the
@@ -194,25 +171,25 @@ public:
 
     void printRatios() const {
         std::printf("\nTime ratio ours / FFTW (forward + inverse), " MIRELO_BUNDLE_NAME " build\n");
-        std::printf("%8s %14s %16s %15s\n", "n", "otfft double", "packed double", "packed float");
-        for (int log = kMinLog; log <= kMaxLog; ++log) {
-            const long n = 1L << log;
-            std::printf("%8ld %14s %16s %15s\n", n, ratio("oursOtfft", "fftwDouble", n).c_str(),
-                        ratio("oursPacked<double>", "fftwDouble", n).c_str(),
-                        ratio("oursPacked<float>", "fftwFloat", n).c_str());
-        }
+        printTable("");
         std::printf("\nThe same against FFTW's plans run on its 16-byte (SSE2) codelets, the peer "
                     "of equal vector width\n");
-        std::printf("%8s %14s %16s %15s\n", "n", "otfft double", "packed double", "packed float");
-        for (int log = kMinLog; log <= kMaxLog; ++log) {
-            const long n = 1L << log;
-            std::printf("%8ld %14s %16s %15s\n", n, ratio("oursOtfft", "fftwDoubleSse2", n).c_str(),
-                        ratio("oursPacked<double>", "fftwDoubleSse2", n).c_str(),
-                        ratio("oursPacked<float>", "fftwFloatSse2", n).c_str());
-        }
+        printTable("Sse2");
     }
 
 private:
+    // One row per size; peer: the suffix of FFTW's benchmark names.
+    void printTable(const std::string& peer) const {
+        std::printf("%8s %14s %16s %15s\n", "n", "otfft double", "packed double", "packed float");
+        for (int log = kMinLog; log <= kMaxLog; ++log) {
+            const long n = 1L << log;
+            std::printf("%8ld %14s %16s %15s\n", n,
+                        ratio("oursOtfft", "fftwDouble" + peer, n).c_str(),
+                        ratio("oursPacked<double>", "fftwDouble" + peer, n).c_str(),
+                        ratio("oursPacked<float>", "fftwFloat" + peer, n).c_str());
+        }
+    }
+
     std::string ratio(const std::string& ours, const std::string& fftw, long n) const {
         const auto a = times_.find(ours), b = times_.find(fftw);
         if (a == times_.end() || b == times_.end()) return "-";
