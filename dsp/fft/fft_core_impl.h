@@ -198,18 +198,26 @@ struct Transform {
         return count;
     }
 
-    static void forwardFull(const FftStage* stages, int count, const T* table, std::size_t split,
-                            std::size_t m, const T* frame, T* spectrum) {
+    // The plain passes alternate between two buffers (pass i writes even or odd by its parity),
+    // then the split step writes out.
+    template <bool Packed>
+    static void forward(const FftStage* stages, int count, const T* table, std::size_t split,
+                        std::size_t m, const T* in, T* even, T* odd, T* out) {
         FftStage fused;
         const int passes = plainPasses(stages, count, m, fused);
-        // The two halves of the spectrum serve as ping-pong buffers.
-        const T* x = frame;
+        const T* x = in;
         for (int i = 0; i < passes; ++i) {
-            T* y = i % 2 == 0 ? spectrum : spectrum + 2 * m;
+            T* y = i % 2 == 0 ? even : odd;
             Forward::run(stages[i], table, x, y, i == 0, i == passes - 1);
             x = y;
         }
-        Split::template forward<false>(fused, m, table + split, x, spectrum);
+        Split::template forward<Packed>(fused, m, table + split, x, out);
+    }
+
+    // The two halves of the spectrum serve as ping-pong buffers.
+    static void forwardFull(const FftStage* stages, int count, const T* table, std::size_t split,
+                            std::size_t m, const T* frame, T* spectrum) {
+        forward<false>(stages, count, table, split, m, frame, spectrum, spectrum + 2 * m, spectrum);
     }
 
     static void inverseFull(const FftStage* stages, int count, const T* table, std::size_t split,
@@ -227,15 +235,7 @@ struct Transform {
 
     static void forwardPacked(const FftStage* stages, int count, const T* table, std::size_t split,
                               std::size_t m, T* a, T* work) {
-        FftStage fused;
-        const int passes = plainPasses(stages, count, m, fused);
-        T* x = a;
-        for (int i = 0; i < passes; ++i) {
-            T* y = x == a ? work : a;
-            Forward::run(stages[i], table, x, y, i == 0, i == passes - 1);
-            x = y;
-        }
-        Split::template forward<true>(fused, m, table + split, x, a);
+        forward<true>(stages, count, table, split, m, a, work, a, a);
     }
 
     static void inversePacked(const FftStage* stages, int count, const T* table, std::size_t split,
