@@ -160,14 +160,10 @@ void Processor::processBlock(CDSP<T>& dsp, ProcessData& data, T* const* in, int3
         data.processContext->systemTime != 0 && cyclicClock.check(data.processContext->systemTime))
         clearCaches();
 
-    // 12. A mixed source sounds when either channel does.
-    const auto source = static_cast<int32>(dsp.inputSourceApplied());
-    constexpr uint64 bothSilent = kSilenceLeft | kSilenceRight;
-    if (stereoIn && (source == 2 || source == 3) && (silence & bothSilent) != bothSilent)
-        outBus.silenceFlags &= ~uint64{3};
-
     processChain(dsp, in, out, n, stereoIn, stereoOut);
-    // The chain still sounds (a tail) although the input was silent: the output is not.
+    // Whenever the chain sounds, the output is not silent: with a tail after silent input, and
+    // always when any input channel sounds (no stage turns sound into silence), which also
+    // covers a mixed source with one silent channel.
     if (!(silence & kSilenceTail)) outBus.silenceFlags = 0;
 }
 

@@ -1,5 +1,6 @@
 // Our real FFT against FFTW (FFTW_MEASURE, r2c + c2r) in the same process: one forward and one
-// inverse transform per iteration, same sizes and precision, then a table of time ratios.
+// inverse transform per iteration, same sizes and precision, then two tables of time ratios, each
+// captioned with the vector widths it really compares in this build.
 #include "dsp/fft/real_fft.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -153,6 +155,39 @@ void fftw(benchmark::State& state) {
     Api::free(in);
 }
 
+bool cpuHasAvx() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+// Vector width in bytes of our FFT kernels for one precision in this build, by the same
+// conditions under which the kernels are chosen (0: scalar code).
+template <typename T>
+constexpr int ourVectorBytes() {
+#if defined(__AVX2__) && defined(__FMA__)
+    if (std::is_same_v<T, double>) return 32;
+#endif
+#if defined(__SSE4_1__)
+    return 16;
+#else
+    return 0;
+#endif
+}
+
+// What a ratio sets against what: our kernels' width against FFTW's (peerBytes, or at most
+// peerBytes when FFTW picks its codelets itself).
+std::string widthVerdict(int ours, int peerBytes, bool peerAtMost) {
+    const std::string pair = std::to_string(ours) + "-byte against " +
+                             (peerAtMost ? "up to " : "") + std::to_string(peerBytes) + "-byte: ";
+    if (ours == 0) return "scalar against vector code";
+    if (ours > peerBytes) return pair + "a narrower peer, which flatters us";
+    if (ours == peerBytes) return pair + (peerAtMost ? "at most our width" : "equal width");
+    return pair + (peerAtMost ? "a peer that may be wider" : "a wider peer");
+}
+
 // Prints as usual and keeps every time for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -169,15 +204,31 @@ public:
         }
     }
 
+    // Each table says what it sets against what in this build: our vector width is fixed when
+    // we compile, FFTW's is its own pick at run time unless held to SSE2.
     void printRatios() const {
-        std::printf("\nTime ratio ours / FFTW (forward + inverse), " MIRELO_BUNDLE_NAME " build\n");
+        const int fftwWidest = cpuHasAvx() ? 32 : 16;
+        std::printf("\nTime ratio ours / FFTW (forward + inverse), " MIRELO_BUNDLE_NAME
+                    " build, FFTW on its own pick of codelets\n");
+        printWidths(fftwWidest, true);
         printTable("");
-        std::printf("\nThe same against FFTW's plans run on its 16-byte (SSE2) codelets, the peer "
-                    "of equal vector width\n");
+        std::printf("\nTime ratio ours / FFTW held to its SSE2 codelets, " MIRELO_BUNDLE_NAME
+                    " build\n");
+        printWidths(16, false);
         printTable("Sse2");
+        std::printf("\n\"otfft double\" computes the full spectrum (n complex bins, the upper half "
+                    "the conjugates of the lower) where FFTW computes n/2 + 1 bins; the \"packed\" "
+                    "columns compute the same n/2 + 1 bins as FFTW, packed in place.\n");
     }
 
 private:
+    static void printWidths(int peerBytes, bool peerAtMost) {
+        std::printf("  double columns: %s\n",
+                    widthVerdict(ourVectorBytes<double>(), peerBytes, peerAtMost).c_str());
+        std::printf("  float column:   %s\n",
+                    widthVerdict(ourVectorBytes<float>(), peerBytes, peerAtMost).c_str());
+    }
+
     // One row per size; peer: the suffix of FFTW's benchmark names.
     void printTable(const std::string& peer) const {
         std::printf("%8s %14s %16s %15s\n", "n", "otfft double", "packed double", "packed float");

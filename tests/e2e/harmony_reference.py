@@ -6,38 +6,30 @@ import numpy as np
 
 REFERENCE_PITCH = 440.0  # key 0 is A
 
-# Harmony interval in semitones for the note k semitones above the tonic (k = 0 .. 12).
-INTERVALS = {
-    "up": [
-        [3, 3, 3, 4, 3, 3, 3, 3, 4, 4, 4, 3, 3],  # natural minor
-        [3, 3, 3, 4, 3, 3, 3, 4, 4, 4, 4, 3, 3],  # harmonic minor
-        [3, 3, 3, 4, 3, 4, 3, 3, 3, 3, 4, 3, 3],  # melodic minor
-        [3, 3, 3, 4, 3, 3, 3, 5, 4, 4, 4, 3, 3],  # minor triad
-        [3, 3, 3, 4, 3, 3, 3, 3, 4, 4, 5, 3, 3],  # relative major triad
-    ],
-    "down": [
-        [4, 4, 4, 3, 3, 3, 4, 4, 3, 3, 3, 4, 4],
-        [4, 4, 3, 3, 3, 3, 4, 4, 3, 3, 3, 4, 4],
-        [3, 4, 3, 3, 3, 3, 4, 4, 3, 3, 3, 4, 4],
-        [5, 4, 4, 3, 3, 3, 4, 4, 3, 3, 3, 4, 4],
-        [4, 4, 4, 5, 3, 3, 4, 4, 3, 3, 3, 4, 4],
-    ],
-}
-
-# "Harmony Scale" list index 0 .. 9 -> (direction, kind); 10 is "Custom Scale".
-SCALES = [("down", kind) for kind in range(5)] + [("up", kind) for kind in range(5)]
+# Harmony interval in signed semitones (below: negative) for the note k semitones above the
+# tonic (k = 0 .. 12), by "Harmony Scale" list index 0 .. 9, written out by hand from the scale
+# definitions; 10 is "Custom Scale".
+SCALE_INTERVALS = [
+    [-4, -4, -4, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4],  # "Natural Minor -3rd"
+    [-4, -4, -3, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4],  # "Harm. Minor -3rd"
+    [-3, -4, -3, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4],  # "Melodic Minor -3rd"
+    [-5, -4, -4, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4],  # "Minor Triad -"
+    [-4, -4, -4, -5, -3, -3, -4, -4, -3, -3, -3, -4, -4],  # "Rel. Major Triad -"
+    [3, 3, 3, 4, 3, 3, 3, 3, 4, 4, 4, 3, 3],  # "Natural Minor +3rd"
+    [3, 3, 3, 4, 3, 3, 3, 4, 4, 4, 4, 3, 3],  # "Harm. Minor +3rd"
+    [3, 3, 3, 4, 3, 4, 3, 3, 3, 3, 4, 3, 3],  # "Melodic Minor +3rd"
+    [3, 3, 3, 4, 3, 3, 3, 5, 4, 4, 4, 3, 3],  # "Minor Triad +"
+    [3, 3, 3, 4, 3, 3, 3, 3, 4, 4, 5, 3, 3],  # "Rel. Major Triad +"
+]
+CUSTOM_SCALE = 10
 
 LINEAR, CURVE, STEPPED = 0, 1, 2
 
 
 def scale_map(scale, custom_shifts=None):
     """Harmony ratios y[0 .. 12] of a "Harmony Scale" index (custom: twelve signed shifts)."""
-    if scale == 10:
-        y = [2.0 ** (s / 12.0) for s in custom_shifts]
-    else:
-        direction, kind = SCALES[scale]
-        sign = 1.0 if direction == "up" else -1.0
-        y = [2.0 ** (sign * i / 12.0) for i in INTERVALS[direction][kind][:12]]
+    semitones = custom_shifts if scale == CUSTOM_SCALE else SCALE_INTERVALS[scale][:12]
+    y = [2.0 ** (s / 12.0) for s in semitones]
     return np.array(y + [y[0]])
 
 

@@ -178,9 +178,10 @@ class StateTest(ProbeCase):
 
 class SampleRateTest(ProbeCase):
     def test_supported_rates_process(self):
-        for run in self.r["processing"]:
-            if run["rate"] == 32000:
-                continue
+        runs = [r for r in self.r["processing"] if r["rate"] != 32000]
+        self.assertEqual(sorted((r["rate"], r["bits"]) for r in runs),
+                         [(44100, 32), (44100, 64), (48000, 32), (48000, 64)])
+        for run in runs:
             with self.subTest(rate=run["rate"], bits=run["bits"]):
                 self.assertEqual(run["setupResult"], K_RESULT_OK)
                 self.assertEqual(run["activeResult"], K_RESULT_OK)

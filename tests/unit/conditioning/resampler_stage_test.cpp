@@ -232,6 +232,7 @@ TYPED_TEST(ResamplerStageTest, SilentTailThenSettled) {
     EXPECT_TRUE(s.settled);
     std::fill(x.begin(), x.end(), TypeParam(3));
     EXPECT_TRUE(s.process(x.data(), x.data(), 16, true, outCount, true, false));
+    ASSERT_EQ(outCount, 8); // 16 samples brought down by 2
     for (int i = 0; i < outCount; ++i) EXPECT_EQ(x[size_t(i)], TypeParam(0));
     EXPECT_FALSE(s.process(x.data(), x.data(), 16, false, outCount, false, false));
     EXPECT_FALSE(s.settled);

@@ -144,7 +144,11 @@ protected:
 };
 
 TEST_P(StageKernel, SizeLastTapAndPrecisions) {
+    // Kernel block of each type: the oversampling kernels 64, 128, 256, the rate-conversion
+    // kernels 512, 256, 128, 64.
+    constexpr int kBlockOfType[kResamplerTypeCount] = {64, 128, 256, 512, 256, 128, 64};
     const StageFirKernel& k = kernel();
+    ASSERT_EQ(int(k.block), kBlockOfType[GetParam().type]);
     ASSERT_EQ(int(k.block), info().block);
     EXPECT_EQ(k.taps[k.block - 1], 0.0);
     EXPECT_EQ(k.tapsFloat[k.block - 1], 0.0f);

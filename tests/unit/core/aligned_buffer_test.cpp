@@ -64,7 +64,7 @@ TEST(FlushToZero, SetsOnlyTheFtzBitAndRestoresIt) {
     EXPECT_EQ(_mm_getcsr() & kMxcsrFlushToZero, 0u);
     _mm_setcsr(before);
 #else
-    GTEST_SKIP();
+    GTEST_SKIP() << "no MXCSR on this architecture";
 #endif
 }
 

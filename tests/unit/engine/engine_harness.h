@@ -1,8 +1,10 @@
 #pragma once
 // Builds engines the way the processing frame drives them, plus the signals and measurements
 // the engine tests share.
+#include "dsp/engine/peaking_filter.h"
 #include "dsp/engine/pitch_shifter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -38,6 +40,22 @@ makeEngine(double rate, Mode mode, double semitones, int maxBlock = 4096, T mix 
     e->mix.jumpTo(0, mix);
     e->setRatio(static_cast<T>(std::pow(2.0, semitones / 12.0)));
     return e;
+}
+
+// Gain in dB of the engines' output filter pair on a steady sine at f once the coefficients have
+// settled: a 25 dB cut at cutHz into a 25 dB boost at boostHz, both of quality 0.1.
+inline double filterPairGainDb(double cutHz, double boostHz, double f, double rate) {
+    CPeakingFilter<double> cut, boost;
+    cut.design(cutHz, 0.1, -25, rate);
+    boost.design(boostHz, 0.1, 25, rate);
+    cut.reset(), boost.reset(); // skip the glide from zero
+    double peak = 0;
+    const int n = int(rate / 2);
+    for (int i = 0; i < n; ++i) {
+        const double y = boost.processSample(cut.processSample(std::sin(2 * M_PI * f * i / rate)));
+        if (i > n / 2) peak = std::max(peak, std::fabs(y));
+    }
+    return 20 * std::log10(peak);
 }
 
 // 220 Hz with ten harmonics of falling level, the tone the shift tests use.

@@ -2,6 +2,7 @@
 #include "dsp/engine/linear_resampler.h"
 #include "dsp/engine/peaking_filter.h"
 #include "dsp/engine/spectral_peaks.h"
+#include "tests/unit/engine/engine_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -135,26 +136,12 @@ TEST(LinearResampler, PositionsAtTheEndRunOutToZero) {
     EXPECT_NEAR(out[5], 1.0f, 1e-6f);
 }
 
-double pairGainDb(double cutHz, double boostHz, double f, double fs) {
-    CPeakingFilter<double> a, b;
-    a.design(cutHz, 0.1, -25, fs);
-    b.design(boostHz, 0.1, 25, fs);
-    a.reset(), b.reset(); // skip the glide from zero
-    double peak = 0;
-    const int n = int(fs / 2);
-    for (int i = 0; i < n; ++i) {
-        const double y = b.processSample(a.processSample(std::sin(2 * M_PI * f * i / fs)));
-        if (i > n / 2) peak = std::max(peak, std::fabs(y));
-    }
-    return 20 * std::log10(peak);
-}
-
 TEST(PeakingFilter, PairIsTransparentAtUnityAndTiltsWhenShifted) {
     for (double f : {50.0, 600.0, 5000.0, 20000.0})
-        EXPECT_NEAR(pairGainDb(600, 600, f, 48000), 0, 0.01);
+        EXPECT_NEAR(test::filterPairGainDb(600, 600, f, 48000), 0, 0.01);
     // Shifted up an octave: cut at 1200 Hz, boost at 848 Hz, a gentle tilt.
-    EXPECT_GT(pairGainDb(1200, 848.5, 100, 48000), 2.0);
-    EXPECT_LT(pairGainDb(1200, 848.5, 5000, 48000), -2.0);
+    EXPECT_GT(test::filterPairGainDb(1200, 848.5, 100, 48000), 2.0);
+    EXPECT_LT(test::filterPairGainDb(1200, 848.5, 5000, 48000), -2.0);
 }
 
 TEST(PeakingFilter, CoefficientsGlideAndResetSnapsThem) {

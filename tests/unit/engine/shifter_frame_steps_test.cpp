@@ -67,6 +67,7 @@ TEST(EngineAnalysis, ShiftUpTapersTheBinsBelowTheHighestKept) {
     // Stable at 48 kHz: frame scale 2, taper width 4.
     const auto e = setUp<Poly>(48000, Mode::Stable);
     ASSERT_EQ(e->taperLength, 4);
+    ASSERT_EQ(e->halfSize, 2048);
     for (bool up : {false, true}) {
         e->setRatio(up ? 1.5 : 1.0);
         ASSERT_EQ((e->flags & kShifterShiftUp) != 0, up);
@@ -87,6 +88,7 @@ TEST(EngineResynthesis, UnityRatioRebuildsTheAnalysedSpectrum) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> u(-1, 1);
     const int32_t half = e->halfSize;
+    ASSERT_EQ(half, 1024);
     std::vector<double> re(static_cast<size_t>(half)), im(static_cast<size_t>(half));
     for (int frame = 0; frame < 40; ++frame) {
         for (int32_t k = 0; k < half; ++k) {
@@ -135,6 +137,8 @@ TEST(EngineResynthesis, BinsFollowTheNextPeakAboveTheThreshold) {
         ASSERT_NEAR(std::remainder(e->synthesisPhase[k] - locked, 2 * M_PI), 0.0, 1e-9) << k;
     }
     // The band advances bin by bin from its own previous phases.
+    ASSERT_EQ(e->perBinBandLow, 4);
+    ASSERT_EQ(e->perBinBandHigh, 32);
     for (int32_t k = e->perBinBandLow; k < e->perBinBandHigh; ++k) {
         const double own =
             e->phaseAdvance[k] + std::remainder(0.0 - 0.3 - e->phaseAdvance[k], 2 * M_PI);

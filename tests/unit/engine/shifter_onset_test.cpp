@@ -19,24 +19,6 @@ void PrintTo(const OnsetCase& c, std::ostream* os) {
     *os << modeName(c.mode) << " " << c.semitones << " st, " << c.harmonics << " harmonic(s)";
 }
 
-// Gain of the engine's output filter pair for a steady sine at f, in dB.
-template <typename Engine>
-double outputFilterGainDb(const Engine& e, double f, double rate) {
-    CPeakingFilter<double> cut, boost;
-    cut.design(double(e.cutFrequency), double(e.filterQuality), -double(e.filterGainDb), rate);
-    boost.design(double(e.boostFrequency), double(e.filterQuality), double(e.filterGainDb), rate);
-    cut.reset();
-    boost.reset();
-    std::vector<double> y(size_t(rate / 2));
-    for (size_t i = 0; i < y.size(); ++i)
-        y[i] = boost.processSample(cut.processSample(std::sin(2 * M_PI * f * double(i) / rate)));
-    const size_t from = y.size() / 2;
-    std::vector<double> unit(y.size());
-    for (size_t i = 0; i < unit.size(); ++i) unit[i] = std::sin(2 * M_PI * f * double(i) / rate);
-    return 20 * std::log10(windowedAmplitude(y, from, y.size(), f, rate) /
-                           windowedAmplitude(unit, from, unit.size(), f, rate));
-}
-
 // Level of the shifted fundamental over the input's, in dB, and what the filters give there.
 template <typename T>
 std::pair<double, double> onsetLevels(const OnsetCase& c) {
@@ -53,7 +35,9 @@ std::pair<double, double> onsetLevels(const OnsetCase& c) {
     const size_t begin = lead + size_t(rate * 0.4), end = in.size();
     const double levelDb = 20 * std::log10(windowedAmplitude(out, begin, end, shifted, rate) /
                                            windowedAmplitude(in, begin, end, 220, rate));
-    return {levelDb, outputFilterGainDb(*e, shifted, rate)};
+    // The output filters as the engine designs them: cut at 600 eff Hz, boost at 600 sqrt(eff) Hz.
+    const double eff = e->effectiveRatio;
+    return {levelDb, filterPairGainDb(600 * eff, 600 * std::sqrt(eff), shifted, rate)};
 }
 
 class AbruptOnset : public ::testing::TestWithParam<OnsetCase> {};

@@ -91,7 +91,7 @@ TYPED_TEST(FrameChainTest, DryPathDelayMatchesReportedLatency) {
         h.set(kParamMix, 0);
         h.prepare(48000, 256);
         const int32_t delay = h.dsp->engineLatency();
-        ASSERT_GT(delay, 0);
+        ASSERT_EQ(delay, 256); // "Responsive" at 48 kHz; the comparison below covers 2816 samples
         const std::vector<T> in = testSignal<T>(256 * 12, 21);
         std::vector<T> all, out;
         for (std::size_t b = 0; b < 12; ++b) {

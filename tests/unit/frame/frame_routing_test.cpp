@@ -5,6 +5,7 @@
 #include "dsp/harmony/semitone_ratio_table.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace Mirelo::test {
 namespace {
@@ -27,20 +28,29 @@ TYPED_TEST(FrameRoutingTest, ControlSweepSetsTheWorkingEngineRatio) {
     using T = TypeParam;
     struct Case {
         double type, start, end, control;
+        double ratio; // of the control interval, 2^(semitones / 12) as a known decimal
     };
-    const Case cases[] = {{0, 25, 13, 0}, {0, 25, 13, 100}, {0, 0, 52, 50}, {0, 52, 0, 0},
-                          {0, 0, 0, 0},   {1, 26, 38, 0},   {1, 52, 52, 0}, {1, 14, 38, 50}};
+    const Case cases[] = {{0, 25, 13, 0, 0.943874312681694},
+                          {0, 25, 13, 100, 0.471937156340847},
+                          {0, 0, 52, 50, 1.0},
+                          {0, 52, 0, 0, 16.0},
+                          {0, 0, 0, 0, 0.0625},
+                          {1, 26, 38, 0, 1.0},
+                          {1, 52, 52, 0, 16.0},
+                          {1, 14, 38, 50, 1.0},
+                          {1, 25, 13, 100, 0.471937156340847}};
+    // The float frame's multiplier 0.0833334 lies 7e-8 above 1/12: 2.3e-6 off at 48 semitones.
+    const double tolerance = std::is_same_v<T, float> ? 3e-6 : 1e-12;
     for (const Case& c : cases) {
         this->setOption(kParamType, c.type);
         this->h.set(kParamControlStart, c.start);
         this->h.set(kParamControlEnd, c.end);
         this->h.set(kParamControl, c.control);
-        const double shift = controlShiftSemitones(c.start, c.end, c.control);
         if (c.type == 0) {
-            EXPECT_EQ(this->d().pitchShifter.ratio, clampRatio(semitoneRatio<T>(shift)));
+            EXPECT_NEAR(this->d().pitchShifter.ratio, c.ratio, tolerance * c.ratio);
         } else {
             const auto& hz = this->d().harmonizer;
-            EXPECT_EQ(hz.baseRatio, semitoneRatio<T>(shift));
+            EXPECT_NEAR(hz.baseRatio, c.ratio, tolerance * c.ratio);
             EXPECT_EQ(hz.ratio, clampRatio(hz.baseRatio * hz.harmonyRatio));
         }
     }

@@ -41,12 +41,13 @@ TEST_P(ControlShiftTest, ShiftAndRatioInBothPrecisions) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ControlShiftTest,
     ::testing::Values(
-        // "Control Start" -1, "Control End" -13: the default "Half Down" sweep.
-        ShiftCase{25, 13, 0, -1, std::exp2(-1 * 0.0833333333333334)},
-        ShiftCase{25, 13, 100, -13, std::exp2(-13 * 0.0833333333333334)},
-        ShiftCase{0, 52, 50, 0, 1.0}, ShiftCase{52, 0, 0, 48, 16.0},
-        ShiftCase{0, 0, 0, -48, 0.0625},
-        ShiftCase{26, 38, 50, 6, std::exp2(6 * 0.0833333333333334)}));
+        // "Control Start" -1, "Control End" -13: the default "Half Down" sweep. The ratios are
+        // 2^(semitones / 12) as known decimals.
+        ShiftCase{25, 13, 0, -1, 0.943874312681694}, ShiftCase{25, 13, 100, -13, 0.471937156340847},
+        ShiftCase{25, 13, 50, -7, 0.667419927085017}, ShiftCase{0, 52, 50, 0, 1.0},
+        ShiftCase{52, 0, 0, 48, 16.0}, ShiftCase{0, 0, 0, -48, 0.0625},
+        ShiftCase{26, 38, 50, 6, 1.414213562373095}, ShiftCase{26, 27, 100, 1, 1.059463094359295},
+        ShiftCase{50, 50, 0, 24, 4.0}));
 
 TEST(RoutingFormulas, MultiplierIsSlightlyAboveOneTwelfth) {
     // +12 semitones lands a hair above an octave, as the engines were tuned.

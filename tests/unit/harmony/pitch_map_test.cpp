@@ -1,7 +1,11 @@
 // The harmony tables and the pitch map, in both sample types.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 
+#include "dsp/harmony/harmonizer.h"
 #include "dsp/harmony/pitch_map.h"
 
 namespace Mirelo {
@@ -39,33 +43,51 @@ TYPED_TEST(PitchMapTest, SemitoneRatiosAreTheNearestValuesOfTheType) {
     }
 }
 
-// Harmony interval in signed semitones at a scale position, for list entries as the user picks
-// them.
-TYPED_TEST(PitchMapTest, ScalesGiveTheirIntervals) {
-    struct Case {
-        int32_t listIndex, position, semitones;
+// Harmony interval in signed semitones (below: negative) for the note k semitones above the tonic,
+// k = 0 .. 12, for each fixed entry of the "Harmony Scale" list, written out by hand from the scale
+// definitions. Position 12 is the octave, whose interval is the one used while no pitch is known.
+struct ScaleRow {
+    const char* listEntry;
+    int32_t semitones[kHarmonyPositions];
+};
+const ScaleRow kScaleRows[10] = {
+    {"Natural Minor -3rd", {-4, -4, -4, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4}},
+    {"Harm. Minor -3rd", {-4, -4, -3, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4}},
+    {"Melodic Minor -3rd", {-3, -4, -3, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4}},
+    {"Minor Triad -", {-5, -4, -4, -3, -3, -3, -4, -4, -3, -3, -3, -4, -4}},
+    {"Rel. Major Triad -", {-4, -4, -4, -5, -3, -3, -4, -4, -3, -3, -3, -4, -4}},
+    {"Natural Minor +3rd", {3, 3, 3, 4, 3, 3, 3, 3, 4, 4, 4, 3, 3}},
+    {"Harm. Minor +3rd", {3, 3, 3, 4, 3, 3, 3, 4, 4, 4, 4, 3, 3}},
+    {"Melodic Minor +3rd", {3, 3, 3, 4, 3, 4, 3, 3, 3, 3, 4, 3, 3}},
+    {"Minor Triad +", {3, 3, 3, 4, 3, 3, 3, 5, 4, 4, 4, 3, 3}},
+    {"Rel. Major Triad +", {3, 3, 3, 4, 3, 3, 3, 3, 4, 4, 5, 3, 3}},
+};
+
+// Every list entry as the user picks it, through the engine: the map at all 13 positions and the
+// ratio without a pitch. The custom scale follows its twelve notes (shifts -12 .. +12).
+TYPED_TEST(PitchMapTest, EveryScaleGivesItsIntervalsAtEveryPosition) {
+    using T = TypeParam;
+    auto h = std::make_unique<CHarmonizer<T>>();
+    auto expectMap = [&](const char* what, const int32_t(&semitones)[kHarmonyPositions]) {
+        for (int k = 0; k < kHarmonyPositions - 1; ++k)
+            EXPECT_EQ(h->pitchMap.y[k], this->semitones(semitones[k])) << what << " position " << k;
+        EXPECT_EQ(h->pitchMap.y[12], h->pitchMap.y[0]) << what;
+        EXPECT_EQ(h->harmonyRatio, this->semitones(semitones[12])) << what << " without pitch";
     };
-    const Case cases[] = {
-        {5, 0, 3},  // Natural Minor +3rd: tonic A up a minor third (to C)
-        {5, 3, 4},  // ... C up a major third (to E)
-        {5, 7, 3},  // ... E up to G
-        {5, 8, 4},  // ... F up to A
-        {0, 0, -4}, // Natural Minor -3rd: A down to F
-        {0, 3, -3}, // ... C down to A
-        {6, 7, 4},  // Harm. Minor +3rd: E up to G#
-        {7, 5, 4},  // Melodic Minor +3rd: D up to F#
-        {8, 7, 5},  // Minor Triad +: E up to A
-        {9, 10, 5}, // Rel. Major Triad +: G up to C
-        {2, 0, -3}, // Melodic Minor -3rd
-        {3, 0, -5}, // Minor Triad -
-        {4, 3, -5}, // Rel. Major Triad -
-    };
-    for (const Case& c : cases) {
-        const HarmonyScaleSelection sel = kHarmonyScaleSelections[c.listIndex];
-        const auto map = this->mapFor(sel.direction, sel.scaleKind);
-        EXPECT_EQ(map.y[c.position], this->semitones(c.semitones))
-            << "list " << c.listIndex << " position " << c.position;
-        EXPECT_EQ(map.y[12], map.y[0]);
+    for (int32_t entry = 0; entry < 10; ++entry) {
+        h->selectHarmonyScale(entry);
+        expectMap(kScaleRows[entry].listEntry, kScaleRows[entry].semitones);
+    }
+
+    const int32_t flatPitch[12] = {0, -1, -2, -3, -4, -5, -6, 5, 4, 3, 2, 1};
+    const int32_t extremes[12] = {-12, 12, 7, -7, 0, 1, -1, 11, -11, 5, -5, 2};
+    for (const auto* notes : {&flatPitch, &extremes}) {
+        h->setCustomScaleShifts(*notes);
+        h->selectHarmonyScale(10);
+        int32_t semitones[kHarmonyPositions];
+        std::copy(std::begin(*notes), std::end(*notes), semitones);
+        semitones[12] = (*notes)[0];
+        expectMap("Custom Scale", semitones);
     }
 }
 

@@ -132,28 +132,37 @@ TEST(ParameterModel, TextsInBothLanguages) {
     EXPECT_STREQ(kTooltipOnOff[1], "信号処理をオン／オフします。");
 }
 
+// Factory preset rows 1..7, parameters 1..32 (numbered in the first line), written out by hand
+// from the preset definitions.
+// clang-format off
+constexpr double kPresetRows[7][32] = {
+    // 1, 2, 3, 4, 5, 6, 7,  8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,  19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32
+    {0, 0, 0, 0, 0, 2, 1, 50, 1,  0,  0, 25, 13,  0,  0,  0,  0, 50, 100,  8,  8,  8,  9,  9,  9,  8,  8,  9,  9,  9,  8,  8}, // "Half Down"
+    {0, 0, 0, 0, 0, 2, 1, 50, 1,  0,  0, 26, 38,  0,  0,  0,  0, 50, 100,  8,  8,  8,  9,  9,  9,  8,  8,  9,  9,  9,  8,  8}, // "Bend Up 1oct"
+    {0, 0, 0, 0, 0, 2, 1, 50, 1,  0,  0,  0, 52, 50,  0,  0,  0, 50, 100,  8,  8,  8,  9,  9,  9,  8,  8,  9,  9,  9,  8,  8}, // "Up & Down 4oct"
+    {0, 0, 0, 0, 0, 2, 1, 50, 1,  1,  0, 26, 38,  0,  0,  0,  0, 50, 100,  8,  8,  8,  9,  9,  9,  8,  8,  9,  9,  9,  8,  8}, // "Harmony -3rd"
+    {0, 0, 0, 0, 0, 2, 1, 50, 1,  1,  0, 26, 38,  0,  0,  5,  0, 50,  50, 15, 15, 15, 16, 15, 15, 15, 15, 16, 16, 16, 15, 15}, // "Harmony +3rd Mix"
+    {0, 0, 0, 0, 0, 2, 1, 50, 1,  1,  0, 26, 38,  0,  0, 10,  0, 50, 100,  8,  8,  8,  9,  8,  8,  8,  9,  9,  9,  9,  8,  8}, // "Arabic Scale -3rd"
+    {0, 0, 0, 0, 0, 2, 1, 50, 1,  1,  0, 14, 38, 50,  0, 10,  0, 50, 100, 12, 11, 10,  9,  8,  7,  6, 17, 16, 15, 14, 13, 12}, // "Flat Pitch"
+};
+// clang-format on
+
 TEST(ParameterModel, FactoryPresets) {
     for (int32_t c = 0; c < kFactoryPresetColumns; ++c) EXPECT_EQ(kFactoryPresetValues[0][c], 0);
-    // Columns all seven presets share.
-    const std::pair<int32_t, double> common[] = {{1, 0},  {2, 0},  {3, 0},  {4, 0}, {5, 0},
-                                                 {6, 2},  {7, 1},  {8, 50}, {9, 1}, {11, 0},
-                                                 {15, 0}, {17, 0}, {18, 50}};
+    ASSERT_EQ(kFactoryPresetCount, 8);
+    ASSERT_EQ(kFactoryPresetColumns, 33);
     for (int32_t row = 1; row < kFactoryPresetCount; ++row) {
-        for (auto [col, value] : common) EXPECT_EQ(kFactoryPresetValues[row][col], value);
-        for (int32_t i = 1; i <= kParamCustomDefault; ++i) {
-            const double v = presetValue(row, i);
-            EXPECT_GE(v, kParamSpecs[i].minValue);
-            EXPECT_LE(v, kParamSpecs[i].maxValue);
+        for (int32_t c = 1; c <= kParamCustomDefault; ++c) {
+            const double expected = kPresetRows[row - 1][c - 1];
+            EXPECT_EQ(kFactoryPresetValues[row][c], expected)
+                << kFactoryPresetNames[row] << ", parameter " << c;
+            // What a preset load applies: N/A records keep their default.
+            EXPECT_EQ(presetValue(row, c),
+                      kParamSpecs[c].notApplicable ? kParamSpecs[c].defaultValue : expected)
+                << kFactoryPresetNames[row] << ", parameter " << c;
         }
     }
-    const double flatPitch[] = {12, 11, 10, 9, 8, 7, 6, 17, 16, 15, 14, 13};
-    for (int32_t k = 0; k < 12; ++k) EXPECT_EQ(presetValue(7, kParamCustomTonic + k), flatPitch[k]);
-    EXPECT_EQ(presetValue(7, kParamType), 1);
-    EXPECT_EQ(presetValue(7, kParamControlStart), 14);
-    EXPECT_EQ(presetValue(7, kParamControl), 50);
-    EXPECT_EQ(presetValue(7, kParamHarmonyScale), 10);
     EXPECT_EQ(presetValue(7, kParamCustomDefault), 8); // N/A: the default, not the row's 12
-    EXPECT_EQ(presetValue(5, kParamMix), 50);
     for (int32_t i : kPresetParamOrder) {
         EXPECT_NE(i, kParamInputLevel);
         EXPECT_LE(i, kParamCustomDefault);

@@ -198,16 +198,25 @@ TEST(ProcessorBlocks, SilentInputGivesSilence) {
     EXPECT_EQ(out.bus.silenceFlags, 0u);
 }
 
-TEST(ProcessorBlocks, AverageSourceWithOneSilentChannel) {
-    ProcessorPtr p = startedProcessor();
-    Changes avg;
-    avg.add(kParamInputSource, {2.0 / 3.0});
-    Audio<float> in(2, 256, 0.5f), out(2, 256);
-    std::fill(in.data[1].begin(), in.data[1].end(), 0.0f);
-    runBlock(*p, in, out, 256, &avg);
-    settle(*p, in, out, 256);
-    EXPECT_EQ(p->silence & (kSilenceLeft | kSilenceRight), kSilenceRight);
-    EXPECT_EQ(out.bus.silenceFlags & 3, 0u);
+// A mixed source sounds when either channel does: the silent channel is marked, the output not,
+// whether the host flags that channel or the scan finds it.
+TEST(ProcessorBlocks, MixedSourceWithOneSilentChannel) {
+    struct Case {
+        double source; // normalized: 2/3 "Avg L+R", 1 "Sum L+R"
+        uint64 hostFlags;
+    };
+    for (const Case c : {Case{2.0 / 3.0, 0}, Case{1.0, 0}, Case{2.0 / 3.0, 2}, Case{1.0, 2}}) {
+        ProcessorPtr p = startedProcessor();
+        Changes mixed;
+        mixed.add(kParamInputSource, {c.source});
+        Audio<float> in(2, 256, 0.5f), out(2, 256);
+        std::fill(in.data[1].begin(), in.data[1].end(), 0.0f);
+        in.bus.silenceFlags = c.hostFlags;
+        runBlock(*p, in, out, 256, &mixed);
+        settle(*p, in, out, 256);
+        EXPECT_EQ(p->silence & (kSilenceLeft | kSilenceRight), kSilenceRight) << c.source;
+        EXPECT_EQ(out.bus.silenceFlags, 0u) << c.source << " host flags " << c.hostFlags;
+    }
 }
 
 TEST(ProcessorBlocks, MonoInputIgnoresARightSourceLeftOver) {
@@ -321,6 +330,8 @@ TEST(ProcessorBlocks, FlushToZeroBitIsRestored) {
     runBlock(*p, in, out, 128);
     EXPECT_EQ(_mm_getcsr() & 0x8000u, 0x8000u);
     _mm_setcsr(before);
+#else
+    GTEST_SKIP() << "the flush-to-zero bit is an x86_64 register bit; other builds set no mode";
 #endif
 }
 

@@ -258,8 +258,7 @@ TEST(ProcessorSetup, LatencyAndTail) {
     on.add(kParamLatencyNotification, {1.0});
     Audio<float> in(2, 64, 0.25f), out(2, 64);
     runBlock(*p, in, out, 64, &on);
-    const uint32 engine = static_cast<uint32>(p->dspFloat.engineLatency());
-    EXPECT_EQ(p->getLatencySamples(), engine); // no converter delay at 48 kHz
+    EXPECT_EQ(p->getLatencySamples(), 256u); // "Responsive" engine, no converter delay at 48 kHz
     EXPECT_EQ(p->getTailSamples(), 8192u);
     // While bypass is in force no latency is reported.
     Changes bypass;
@@ -269,20 +268,31 @@ TEST(ProcessorSetup, LatencyAndTail) {
     EXPECT_EQ(p->getLatencySamples(), 0u);
 }
 
-TEST(ProcessorSetup, LatencyOfTheConverterStages) {
+// The reported figure: the working engine's window (256 or 512 samples at 44.1/48 kHz, times the
+// rate multiple) plus the converter stages' delay, summed in single-precision seconds and turned
+// back into samples (rounded with linear phase, truncated with minimum phase).
+TEST(ProcessorSetup, LatencyAtEveryKindOfRateModeAndPhase) {
     struct Case {
         double rate;
-        double srcPhase; // 0 minimum phase, 1 linear phase
-        uint32 converter;
+        double srcPhase;    // 0 minimum phase, 1 linear phase
+        double processMode; // normalized: 0 "Responsive", 0.5 "Stable", 1 "Maximum"
+        uint32 expected;
     };
-    const Case cases[] = {{96000, 0, 8}, {96000, 1, 62}, {44100, 1, 0}, {48000, 0, 0}};
+    const Case cases[] = {
+        {48000, 0, 0, 256},        {48000, 0, 0.5, 512},       {48000, 0, 1, 256},
+        {44100, 1, 0, 256},        {44100, 1, 0.5, 512},       {96000, 0, 0, 8 + 512},
+        {96000, 1, 0, 62 + 512},   {96000, 1, 0.5, 62 + 1024}, {384000, 1, 0, 254 + 2048},
+        {705600, 0, 0, 76 + 4096}, {705600, 1, 0, 510 + 4096}, // the stages sum to 509.99997
+        {768000, 0, 0, 76 + 4096}, {768000, 1, 0, 510 + 4096},
+    };
     for (const auto& c : cases) {
         ProcessorPtr p = startedProcessor(c.rate);
         p->applyParameterChange(kParamLatencyNotification, 1.0);
         p->applyParameterChange(kParamSrcPhase, c.srcPhase);
-        p->clearCaches(); // the phase takes effect at once
-        const auto engine = static_cast<uint32>(p->dspFloat.engineLatency());
-        EXPECT_EQ(p->getLatencySamples(), c.converter + engine) << c.rate << " " << c.srcPhase;
+        p->applyParameterChange(kParamProcessMode, c.processMode);
+        p->clearCaches(); // the options take effect at once
+        EXPECT_EQ(p->getLatencySamples(), c.expected)
+            << c.rate << " Hz, phase " << c.srcPhase << ", mode " << c.processMode;
         p->applyParameterChange(kParamLatencyNotification, 0.0);
         EXPECT_EQ(p->getLatencySamples(), 0u);
     }
@@ -376,20 +386,17 @@ TEST(ProcessorMessages, LatencyChangesReachTheHost) {
     p->notify(&address);
     p->getLatencySamples();
     fake.restarts.clear();
-    // Switching the notification on changes the figure when an engine has a delay.
+    // Switching the notification on changes the figure: the engine has a delay.
     Changes on;
     on.add(kParamLatencyNotification, {1.0});
     Audio<float> in(2, 64, 0.25f), out(2, 64);
     runBlock(*p, in, out, 64, &on);
-    if (p->dspFloat.engineLatency() > 0) {
-        ASSERT_EQ(fake.restarts.size(), 1u);
-        EXPECT_EQ(fake.restarts[0], kLatencyChanged);
-        runBlock(*p, in, out, 64);
-        EXPECT_EQ(fake.restarts.size(), 1u); // asked once until the host asks again
-        EXPECT_EQ(p->getLatencySamples(), static_cast<uint32>(p->dspFloat.engineLatency()));
-    } else {
-        EXPECT_TRUE(fake.restarts.empty());
-    }
+    ASSERT_EQ(p->dspFloat.engineLatency(), 256); // "Responsive" at 48 kHz
+    ASSERT_EQ(fake.restarts.size(), 1u);
+    EXPECT_EQ(fake.restarts[0], kLatencyChanged);
+    runBlock(*p, in, out, 64);
+    EXPECT_EQ(fake.restarts.size(), 1u); // asked once until the host asks again
+    EXPECT_EQ(p->getLatencySamples(), 256u);
 }
 
 } // namespace
