@@ -31,11 +31,15 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
 
     const SpeakerArrangement requestedIn = inputs[0];
     const SpeakerArrangement requestedOut = outputs[0];
-    layoutKnown |= 1;
-    busLayout = (isSingleSpeaker(requestedIn) ? 0 : kLayoutStereoIn) |
-                (isSingleSpeaker(requestedOut) ? 0 : kLayoutStereoOut);
-    inBus->setArrangement(acceptedArrangement(requestedIn));
-    outBus->setArrangement(acceptedArrangement(requestedOut));
+    {
+        // The blocks read the buses and the layout.
+        FrameWork work = enterFrame(FrameEntry::Wait);
+        layoutKnown |= 1;
+        busLayout = (isSingleSpeaker(requestedIn) ? 0 : kLayoutStereoIn) |
+                    (isSingleSpeaker(requestedOut) ? 0 : kLayoutStereoOut);
+        inBus->setArrangement(acceptedArrangement(requestedIn));
+        outBus->setArrangement(acceptedArrangement(requestedOut));
+    }
 
     withController([this](ControllerLink& link) {
         link.attachProcessorWords(this, &busLayout, &status);
@@ -51,12 +55,13 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
 }
 
 void Processor::deriveLayoutFromBuses() {
-    layoutKnown |= 1;
-    busLayout = 0;
+    uint64 layout = 0;
     if (AudioBus* bus = getAudioInput(0); bus && isTwoSpeakers(bus->getArrangement()))
-        busLayout |= kLayoutStereoIn;
+        layout |= kLayoutStereoIn;
     if (AudioBus* bus = getAudioOutput(0); bus && isTwoSpeakers(bus->getArrangement()))
-        busLayout |= kLayoutStereoOut;
+        layout |= kLayoutStereoOut;
+    busLayout = layout;
+    layoutKnown |= 1;
 }
 
 } // namespace Vst

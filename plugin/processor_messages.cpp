@@ -26,7 +26,7 @@ tresult PLUGIN_API Processor::notify(IMessage* message) {
         return kResultOk;
     }
     if (id && std::strcmp(id, "Clear") == 0) {
-        clearCaches();
+        requestClear(FrameEntry::IfIdle);
         return kResultOk;
     }
     return AudioEffect::notify(message);

@@ -243,8 +243,9 @@ void Controller::editorDestroyed(EditorView* /*editor*/) {
     editor = nullptr;
 }
 
-void Controller::attachProcessorWords(Mirelo::ProcessorLink* from, const uint64* busLayout,
-                                      const uint64* status) {
+void Controller::attachProcessorWords(Mirelo::ProcessorLink* from,
+                                      const Mirelo::ProcessorWord* busLayout,
+                                      const Mirelo::ProcessorWord* status) {
     if (processorLayout && processorStatus) return;
     if (!processorLayout) processorLayout = busLayout;
     if (!processorStatus) processorStatus = status;

@@ -43,8 +43,8 @@ public:
     void loadFactoryPreset(int32 row);
 
     // Mirelo::ControllerLink (called by the linked processor and the link registry)
-    void attachProcessorWords(Mirelo::ProcessorLink* from, const uint64* busLayout,
-                              const uint64* status) override;
+    void attachProcessorWords(Mirelo::ProcessorLink* from, const Mirelo::ProcessorWord* busLayout,
+                              const Mirelo::ProcessorWord* status) override;
     void setProcessorFlags(uint64 bits) override { processorFlags |= bits; }
     bool hasOpenEditor() const override { return editor != nullptr; }
     void busLayoutChanged() override {}
@@ -59,8 +59,8 @@ public:
     REFCOUNT_METHODS(EditControllerEx1)
 
     // Written by the linked processor; null until it links, and again once it is gone.
-    const uint64* processorLayout = nullptr;
-    const uint64* processorStatus = nullptr;
+    const Mirelo::ProcessorWord* processorLayout = nullptr;
+    const Mirelo::ProcessorWord* processorStatus = nullptr;
     uint64 processorFlags = 0;
     // The open editor, not owned; null while there is none.
     GUIEditor* editor = nullptr;
