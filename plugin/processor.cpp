@@ -3,6 +3,7 @@
 #include "plugin/class_ids.h"
 #include "plugin/sample_rates.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "sdk/host_call_guard.h"
 #include "sdk/link_registry.h"
 #include "sdk/system_language.h"
 
@@ -41,17 +42,19 @@ FUnknown* Processor::createInstance(void* /*context*/) {
     return static_cast<IAudioProcessor*>(new Processor());
 }
 
-tresult PLUGIN_API Processor::initialize(FUnknown* context) {
+tresult PLUGIN_API Processor::initialize(FUnknown* context) try {
     if (AudioEffect::initialize(context) != kResultOk) return kResultFalse;
     // A second initialize without a context is not refused by the base; it must not add a
     // second pair of buses.
     if (getBusCount(kAudio, kInput) == 0) addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
     if (getBusCount(kAudio, kOutput) == 0) addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     return kResultOk;
+} catch (...) {
+    return exceptionResult();
 }
 
-tresult PLUGIN_API Processor::terminate() {
-    return AudioEffect::terminate();
+tresult PLUGIN_API Processor::terminate() try { return AudioEffect::terminate(); } catch (...) {
+    return exceptionResult();
 }
 
 tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
@@ -59,7 +62,7 @@ tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
                                                                               : kResultFalse;
 }
 
-tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
+tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) try {
     const uint64 oldStatus = status;
     const tresult result = setupFrameForProcessing(setup);
     if (status != oldStatus)
@@ -67,6 +70,8 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
             if (link.hasOpenEditor()) link.statusChanged();
         });
     return result;
+} catch (...) {
+    return exceptionResult();
 }
 
 tresult Processor::setupFrameForProcessing(ProcessSetup& setup) {
@@ -95,7 +100,7 @@ tresult Processor::setupFrameForProcessing(ProcessSetup& setup) {
     return kResultOk;
 }
 
-tresult PLUGIN_API Processor::setActive(TBool state) {
+tresult PLUGIN_API Processor::setActive(TBool state) try {
     if (!state) processing = false;
     FrameWork work = enterFrame(FrameEntry::Wait);
     if (!state) {
@@ -114,9 +119,11 @@ tresult PLUGIN_API Processor::setActive(TBool state) {
         }
     }
     return AudioEffect::setActive(state);
+} catch (...) {
+    return exceptionResult();
 }
 
-tresult PLUGIN_API Processor::setProcessing(TBool state) {
+tresult PLUGIN_API Processor::setProcessing(TBool state) try {
     if (!state) {
         processing = false;
         // What was handed over and not yet applied takes effect now.
@@ -138,6 +145,8 @@ tresult PLUGIN_API Processor::setProcessing(TBool state) {
     }
     processing = true;
     return kResultOk;
+} catch (...) {
+    return exceptionResult();
 }
 
 Processor::FrameWork Processor::enterFrame(FrameEntry how) {
@@ -220,7 +229,7 @@ void Processor::releaseBuffers() {
     withActiveFrame([](auto& dsp) { dsp.release(); });
 }
 
-uint32 PLUGIN_API Processor::getLatencySamples() {
+uint32 PLUGIN_API Processor::getLatencySamples() try {
     uint32 latency = 0;
     if (FrameWork work = enterFrame(FrameEntry::IfIdle))
         latency = computeLatency();
@@ -229,6 +238,8 @@ uint32 PLUGIN_API Processor::getLatencySamples() {
     lastReportedLatency = latency;
     latencyRestartPending = false;
     return latency;
+} catch (...) {
+    return lastReportedLatency;
 }
 
 uint32 Processor::computeLatency() {

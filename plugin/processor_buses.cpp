@@ -1,6 +1,8 @@
 // Bus arrangements: the processor takes one input and one output bus, each mono or stereo.
 #include "plugin/processor.h"
 
+#include "sdk/host_call_guard.h"
+
 #include <bitset>
 
 namespace Steinberg {
@@ -23,7 +25,7 @@ SpeakerArrangement acceptedArrangement(SpeakerArrangement requested) {
 } // namespace
 
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                 SpeakerArrangement* outputs, int32 numOuts) {
+                                                 SpeakerArrangement* outputs, int32 numOuts) try {
     AudioBus* inBus = getAudioInput(0);
     AudioBus* outBus = getAudioOutput(0);
     // Nothing to read on one side (or no buses yet): refuse without changes.
@@ -52,6 +54,8 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
         outBus->setName(busLayout & kLayoutStereoOut ? STR16("Stereo Out") : STR16("Mono Out"));
     }
     return numIns == 1 && numOuts == 1 ? kResultOk : kResultFalse;
+} catch (...) {
+    return exceptionResult();
 }
 
 void Processor::deriveLayoutFromBuses() {

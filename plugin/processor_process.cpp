@@ -6,6 +6,7 @@
 #include "plugin/silence_scan.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "sdk/host_call_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,7 +85,7 @@ void Processor::applyFactoryPreset(double value) {
     for (int32 index : kPresetParamOrder) storeAndApply(index, presetValue(row, index));
 }
 
-tresult PLUGIN_API Processor::process(ProcessData& data) {
+tresult PLUGIN_API Processor::process(ProcessData& data) try {
     audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     processing.store(true, std::memory_order_relaxed);
     // The main thread works on the frame (a host calling set-up during blocks): this block is
@@ -132,6 +133,8 @@ tresult PLUGIN_API Processor::process(ProcessData& data) {
                      busChannels<float>(outBus), outBus.numChannels);
     checkReportedLatency();
     return kResultOk;
+} catch (...) {
+    return exceptionResult();
 }
 
 template <typename T>

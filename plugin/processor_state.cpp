@@ -2,6 +2,7 @@
 #include "plugin/processor.h"
 
 #include "plugin/state_stream.h"
+#include "sdk/host_call_guard.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,7 +17,7 @@ namespace {
 constexpr unsigned char kStateHeader[8] = {'M', 'i', 'r', 'e', 'l', 'o', 0, 1};
 } // namespace
 
-tresult PLUGIN_API Processor::getState(IBStream* state) {
+tresult PLUGIN_API Processor::getState(IBStream* state) try {
     if (!state) return kResultFalse;
     double values[kParamCount];
     if (FrameWork work = enterFrame(FrameEntry::IfIdle)) {
@@ -37,9 +38,11 @@ tresult PLUGIN_API Processor::getState(IBStream* state) {
     }
     // A stream that took less than the whole state must not be mistaken for a saved one.
     return complete ? kResultOk : kResultFalse;
+} catch (...) {
+    return exceptionResult();
 }
 
-tresult PLUGIN_API Processor::setState(IBStream* state) {
+tresult PLUGIN_API Processor::setState(IBStream* state) try {
     if (!state) return kResultFalse;
     unsigned char bytes[8];
     if (!readEightBytes(state, bytes)) return kResultFalse;
@@ -62,6 +65,8 @@ tresult PLUGIN_API Processor::setState(IBStream* state) {
     else
         handOverLoad(values, loaded);
     return complete ? kResultOk : kResultFalse;
+} catch (...) {
+    return exceptionResult();
 }
 
 void Processor::applyLoadedValues(const double* values, uint64 loaded) {

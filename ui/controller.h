@@ -24,6 +24,15 @@ public:
     // The base indexes its list unchecked (and throws past its end): answer bad indices here.
     tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
     tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
+    // Any value a host sends is formatted: outside 0..1 as the nearer end, NaN as the default;
+    // the text always fits the host's 128 characters.
+    tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                             String128 string) SMTG_OVERRIDE;
+    // Results within 0..1; a text that is no number is refused.
+    tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
+                                             ParamValue& valueNormalized) SMTG_OVERRIDE;
+    // IUnitInfo: the base indexes its unit list unchecked.
+    tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
     IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
 
     // EditController
