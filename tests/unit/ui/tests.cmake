@@ -13,5 +13,6 @@ if("plugin" IN_LIST _mirelo_areas)
             ${CMAKE_CURRENT_LIST_DIR}/factory_test.cpp
             ${CMAKE_SOURCE_DIR}/plugin/factory.cpp
             ${CMAKE_CURRENT_LIST_DIR}/processor_link_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/state_agreement_test.cpp
         LIBS vst3sdk_hosting)
 endif()
