@@ -220,8 +220,7 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value)
     const tresult result = EditControllerEx1::setParamNormalized(tag, value);
     if (result != kResultOk) return result;
     if (tag == Mirelo::kParamIdPreset) {
-        const double v = value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
-        int32 program = static_cast<int32>(v * kProgramCount);
+        int32 program = static_cast<int32>(Mirelo::clampUnit(value) * kProgramCount);
         if (program > kProgramCount - 1) program = kProgramCount - 1;
         if (program < Mirelo::kFactoryPresetCount) loadFactoryPreset(program);
     }
@@ -237,9 +236,8 @@ tresult PLUGIN_API Controller::getParamStringByValue(ParamID tag, ParamValue val
     Parameter* parameter = getParameterObject(tag);
     if (!parameter) return kResultFalse;
     // The SDK's formatting indexes its string lists unchecked and prints numbers of any size.
-    ParamValue v = valueNormalized;
-    if (std::isnan(v)) v = parameter->getInfo().defaultNormalizedValue;
-    v = v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+    const ParamValue v = std::isnan(valueNormalized) ? parameter->getInfo().defaultNormalizedValue
+                                                     : Mirelo::clampUnit(valueNormalized);
     TChar text[4 * 128] = {};
     parameter->toString(v, text);
     copyBounded(text, string);
@@ -258,7 +256,7 @@ tresult PLUGIN_API Controller::getParamValueByString(ParamID tag, TChar* string,
     copyBounded(string, text);
     ParamValue v = 0.0;
     if (!parameter->fromString(text, v) || std::isnan(v)) return kResultFalse;
-    valueNormalized = v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+    valueNormalized = Mirelo::clampUnit(v);
     return kResultTrue;
 } catch (...) {
     return Mirelo::exceptionResult();
