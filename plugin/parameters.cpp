@@ -9,12 +9,10 @@ static_assert(kStateBytes == 400);
 static_assert(sizeof(kPitchStepNames) / sizeof(kPitchStepNames[0]) == 53);
 static_assert(sizeof(kCustomNoteNames) / sizeof(kCustomNoteNames[0]) == 25);
 
-namespace {
 double clampUnit(double v) {
     if (!(v > 0.0)) return 0.0; // also NaN
     return v < 1.0 ? v : 1.0;
 }
-} // namespace
 
 double normalizedToPlain(const ParamSpec& spec, double v) {
     if (spec.kind == kParamKindProgram) return v;
@@ -55,6 +53,9 @@ double sanitizePlain(const ParamSpec& spec, double plain) {
     if (spec.notApplicable || std::isnan(plain)) return spec.defaultValue;
     if (plain < spec.minValue) return spec.minValue;
     if (plain > spec.maxValue) return spec.maxValue;
+    // Switches and lists take whole steps only: a fraction would read as "on" in the processor
+    // (anything but 0) and as "off" in the controller.
+    if (spec.kind == kParamKindOnOff || spec.kind == kParamKindList) return std::round(plain);
     return plain;
 }
 

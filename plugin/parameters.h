@@ -363,6 +363,9 @@ inline constexpr std::size_t kStateBytes = kStateHeaderBytes + 8 * kStateParamCo
 
 // ---- Conversions ----
 
+// v within 0..1: the nearer end outside it, 0 for NaN.
+double clampUnit(double v);
+
 // Plain value of normalized value v for record index (1..49): N/A records give their default.
 // Values outside 0..1 (and NaN) are taken as the nearest end, so a list never leaves its table.
 // kParamKindProgram is not converted: v comes back unchanged.
@@ -372,8 +375,9 @@ double normalizedToPlain(const ParamSpec& spec, double v);
 // Normalized form of a plain value (the inverse of the above for values within the record).
 double plainToNormalized(const ParamSpec& spec, double plain);
 
-// A plain value kept within the record's minimum and maximum (NaN gives the default); N/A
-// records give their default.
+// A loaded plain value made valid: kept within the record's minimum and maximum (NaN gives the
+// default), switches and lists put on their nearest step (halves up); N/A records give their
+// default. The processor and the controller both load states through it.
 double sanitizePlain(const ParamSpec& spec, double plain);
 
 // The plain value a factory preset row gives parameter index (N/A records: their default).
