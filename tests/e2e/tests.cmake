@@ -34,6 +34,7 @@ foreach(flavor ${MIRELO_FLAVORS})
         "MIRELO_E2E_BUNDLE=${MIRELO_BUNDLE_${flavor}}"
         "MIRELO_E2E_FLAVOR=${flavor}"
         "MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>"
+        "MIRELO_E2E_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts"
         "PYTHONDONTWRITEBYTECODE=1")
     set(_cases "")
     foreach(case ${_e2e_probe_cases})
