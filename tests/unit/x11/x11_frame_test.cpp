@@ -373,6 +373,19 @@ TEST_F(X11FrameTest, SetSizeResizesAndRepaintsAndRefusesOddSizes) {
     EXPECT_EQ(size(child()), std::make_pair(300, 220));
 }
 
+TEST_F(X11FrameTest, AWindowTheHostResizesIsPaintedWhole) {
+    ASSERT_NE(open(), nullptr);
+    callback.forget();
+    const uint32_t values[] = {320, 240};
+    xcb_configure_window(host, child(), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    sync();
+    runLoop.runFor(100);
+    ASSERT_FALSE(callback.draws.empty());
+    EXPECT_EQ(callback.draws.back().right, 320);
+    EXPECT_EQ(callback.draws.back().bottom, 240);
+    EXPECT_EQ(pixel(310, 230), RecordingCallback::kColour);
+}
+
 TEST_F(X11FrameTest, ARGBParentTakesTheChild) {
     xcb_visualid_t argb = 0;
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem && !argb; xcb_depth_next(&d))

@@ -309,6 +309,18 @@ void X11Frame::handleEvent(const xcb_generic_event_t& event) {
     case XCB_FOCUS_OUT:
         onFocusOut(reinterpret_cast<const xcb_focus_out_event_t&>(event));
         break;
+    case XCB_CONFIGURE_NOTIFY: {
+        // Hosts that embed (XEmbed) may size the window themselves: paint what it really is.
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (e.window == window && (e.width != width || e.height != height) &&
+            validSize(e.width, e.height) && createSurfaces(e.width, e.height)) {
+            width = e.width;
+            height = e.height;
+            dirty.clear();
+            invalidRect({0, 0, double(width), double(height)});
+        }
+        break;
+    }
     case XCB_DESTROY_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         if (e.window != window) break;
