@@ -10,5 +10,7 @@ add_executable(x11_tests
 target_compile_options(x11_tests PRIVATE ${MIRELO_WARNINGS})
 target_link_libraries(x11_tests PRIVATE mirelo_ui_toolkit_x11_${_x11_flavor}
     GTest::gtest GTest::gtest_main)
-gtest_discover_tests(x11_tests TEST_PREFIX "x11." DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 60 LABELS x11)
+# One process for the whole binary: the window tests then share one Xvfb instead of
+# starting one each.
+add_test(NAME x11.tests COMMAND x11_tests)
+set_tests_properties(x11.tests PROPERTIES TIMEOUT 120 LABELS x11)
