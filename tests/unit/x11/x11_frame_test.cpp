@@ -467,6 +467,37 @@ TEST_F(X11FrameTest, AParentThatDisappearsLeavesAQuietFrame) {
     EXPECT_FALSE(callback.draws.empty());
 }
 
+TEST_F(X11FrameTest, AnXServerThatDiesLeavesTheRunLoopAlone) {
+    const std::string ours = server->displayName();
+    {
+        XvfbServer doomed; // points DISPLAY at itself
+        ASSERT_TRUE(doomed.running());
+        xcb_connection_t* doomedHost = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(doomedHost), 0);
+        xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(doomedHost)).data;
+        const xcb_window_t window = xcb_generate_id(doomedHost);
+        xcb_create_window(doomedHost, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual, 0, nullptr);
+        xcb_map_window(doomedHost, window);
+        std::free(xcb_get_input_focus_reply(doomedHost, xcb_get_input_focus(doomedHost), nullptr));
+        frame.reset(X11::createPlatformFrame(&callback, window, 200, 150, config));
+        ASSERT_NE(frame, nullptr);
+        runLoop.runFor(100);
+        xcb_disconnect(doomedHost);
+    } // the server goes
+    setenv("DISPLAY", ours.c_str(), 1);
+    runLoop.runFor(200);
+    EXPECT_EQ(runLoop.handlerCount(), 0u) << "a dead connection is no longer watched";
+    EXPECT_EQ(runLoop.timerCount(), 0u);
+    frame->invalidRect({0, 0, 10, 10});
+    frame->requestTimer(10);
+    runLoop.runFor(100);
+    frame.reset();
+
+    ASSERT_NE(open(), nullptr) << "a new editor gets a new connection";
+    EXPECT_FALSE(callback.draws.empty());
+}
+
 TEST_F(X11FrameTest, TwoEditorsShareTheConnectionAndEachGetsItsOwnEvents) {
     const xcb_window_t second = makeParent(0, 420, 300, 170);
     RecordingCallback otherCallback;

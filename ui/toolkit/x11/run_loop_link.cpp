@@ -42,7 +42,8 @@ class RunLoopLink::FdHandler : public HandlerBase<Steinberg::Linux::IEventHandle
 public:
     explicit FdHandler(std::function<void()> f) : onReady(std::move(f)) {}
     void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor) override {
-        if (onReady) onReady();
+        // A copy: the owner may let go of this handler from inside the call.
+        if (auto call = onReady) call();
     }
     std::function<void()> onReady; // emptied when the owner lets go
 };

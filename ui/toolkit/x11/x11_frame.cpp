@@ -195,20 +195,32 @@ uint64_t X11Frame::nowMilliseconds() const {
     return uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_nsec) / 1000000u;
 }
 
-void X11Frame::onConnectionReadable() {
+bool X11Frame::readAndPaint() {
     auto token = alive;
     connection->dispatch();
-    if (!*token) return;
+    if (!*token) return false;
     paint();
+    if (!*token) return false;
+    connection->dispatch(); // cairo's own reply calls may have queued some
+    return *token;
+}
+
+void X11Frame::onConnectionReadable() {
+    if (!readAndPaint()) return;
     // A dead connection reads as readable forever. Hosts walk their handler list while
     // calling it, so the handler goes from the timer, not from here.
-    if (connection->broken() || !dirty.empty()) {
-        if (!serviceTimer.running()) serviceTimer.start(kRepaintMilliseconds);
-    }
+    if ((connection->broken() || !dirty.empty()) && !serviceTimer.running())
+        serviceTimer.start(kRepaintMilliseconds);
 }
 
 void X11Frame::onServiceTimer() {
-    service();
+    if (!readAndPaint()) return;
+    if (connection->broken()) {
+        runLoop.unwatch();
+        frameTimer.stop();
+        return;
+    }
+    if (!dirty.empty() && !serviceTimer.running()) serviceTimer.start(kRepaintMilliseconds);
 }
 
 void X11Frame::onFrameTimer() {
@@ -217,21 +229,7 @@ void X11Frame::onFrameTimer() {
     if (!*token) return;
     callback->platformTimer();
     if (!*token) return;
-    service();
-}
-
-void X11Frame::service() {
-    auto token = alive;
-    connection->dispatch();
-    if (!*token) return;
-    paint();
-    if (connection->broken()) {
-        runLoop.unwatch();
-        serviceTimer.stop();
-        frameTimer.stop();
-        return;
-    }
-    if (!dirty.empty() && !serviceTimer.running()) serviceTimer.start(kRepaintMilliseconds);
+    onServiceTimer();
 }
 
 void X11Frame::paint() {

@@ -45,7 +45,8 @@ private:
     void onConnectionReadable();
     void onServiceTimer();
     void onFrameTimer();
-    void service();
+    // Reads pending events, paints, reads what painting queued; false if the frame died.
+    bool readAndPaint();
     void paint();
     bool createSurfaces(int width, int height);
     void releaseSurfaces();
