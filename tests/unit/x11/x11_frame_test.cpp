@@ -228,26 +228,22 @@ TEST_F(X11FrameTest, ClicksButtonsWheelsAndModifiers) {
 
 TEST_F(X11FrameTest, DoubleClickOnlyForQuickNearPresses) {
     ASSERT_NE(open(), nullptr);
-    callback.forget();
-    send("mousemove 40 40 click --repeat 2 --delay 40 1");
-    auto downs = callback.of(MouseCall::down);
-    ASSERT_EQ(downs.size(), 2u);
-    EXPECT_FALSE(downs[0].buttons & kPlatformDoubleClick);
-    EXPECT_TRUE(downs[1].buttons & kPlatformDoubleClick);
-
-    runLoop.runFor(300);
-    callback.forget();
-    send("click 1 sleep 0.4 click 1"); // too slow
-    downs = callback.of(MouseCall::down);
-    ASSERT_EQ(downs.size(), 2u);
-    EXPECT_FALSE(downs[1].buttons & kPlatformDoubleClick);
-
-    runLoop.runFor(300);
-    callback.forget();
-    send("mousemove 40 40 click 1 mousemove 60 40 click 1"); // too far
-    downs = callback.of(MouseCall::down);
-    ASSERT_EQ(downs.size(), 2u);
-    EXPECT_FALSE(downs[1].buttons & kPlatformDoubleClick);
+    struct Case {
+        const char* presses;
+        bool secondIsDouble;
+    } cases[] = {{"mousemove 40 40 click --repeat 2 --delay 40 1", true},
+                 {"click 1 sleep 0.4 click 1", false},                        // too slow
+                 {"mousemove 40 40 click 1 mousemove 60 40 click 1", false}}; // too far
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.presses);
+        runLoop.runFor(300); // apart from the presses before
+        callback.forget();
+        send(c.presses);
+        const auto downs = callback.of(MouseCall::down);
+        ASSERT_EQ(downs.size(), 2u);
+        EXPECT_FALSE(downs[0].buttons & kPlatformDoubleClick);
+        EXPECT_EQ(bool(downs[1].buttons & kPlatformDoubleClick), c.secondIsDouble);
+    }
 }
 
 TEST_F(X11FrameTest, DragsContinueOutsideTheWindowAndLeavingIsReported) {
