@@ -25,6 +25,17 @@ def centre(box, state, zoom=1.0):
     return (state["editorX"] + int((left + width / 2) * zoom), state["editorY"] + int((top + height / 2) * zoom))
 
 
+def changed_box(before, after):
+    """The bounding box (left, top, width, height) of what differs between two screenshots."""
+    done = subprocess.run(["convert", before, after, "-compose", "difference", "-composite",
+                           "-threshold", "1%", "-trim", "-format", "%w %h %X %Y", "info:"],
+                          capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise AssertionError("convert failed: " + done.stderr)
+    width, height, left, top = done.stdout.split()
+    return int(left), int(top), int(width), int(height)
+
+
 def picture_spread(path, state):
     """Standard deviation of the editor's area in a screenshot: near 0 when nothing is drawn."""
     crop = "%dx%d+%d+%d" % (state["editorWidth"], state["editorHeight"], state["editorX"], state["editorY"])
@@ -98,12 +109,41 @@ class EditorTest(E2ETestCase):
         self.assertEqual(mix["text"], "37.50")
         self.keep_screenshot(host, "value_typed")
 
+    def test_zoom_150_from_the_settings_menu_resizes_the_host_window(self):
+        host = self.open_editor()
+        state = host.state()
+        # A right click on the bare panel opens the settings menu there, one 20-point row per
+        # entry: "Zoom" is the fourth; its sub-menu opens beside it with "150%" third.
+        x, y = state["editorX"] + 12, state["editorY"] + 12
+        directory = ARTEFACTS or os.path.join(os.getcwd(), "artefacts")
+        before = os.path.join(directory, "editor_%s_menu_closed.png" % FLAVOR)
+        opened = os.path.join(directory, "editor_%s_menu_open.png" % FLAVOR)
+        self.xvfb.xdotool("mousemove", x, y)
+        host.pump(200)
+        host.screenshot(before)
+        self.xvfb.xdotool("click", "3")
+        host.pump(300)
+        host.screenshot(opened)
+        left, top, width, _ = changed_box(before, opened)
+        self.assertLessEqual(abs(left - x), 2, "the menu opens at the pointer")
+        self.xvfb.xdotool("mousemove", x + 20, top + 1 + 3 * 20 + 10, "click", "1")
+        host.pump(300)
+        self.keep_screenshot(host, "zoom_menu")
+        self.xvfb.xdotool("mousemove", left + width + 15, top + 3 * 20 + 1 + 2 * 20 + 10, "click", "1")
+        host.pump(800)  # the menu fades before the choice counts
+        state = host.state()
+        self.assertEqual(host.params()[PARAM_ZOOM]["value"], 0.5)
+        self.assertEqual((state["editorWidth"], state["editorHeight"]), (780, 465))
+        self.assertEqual((state["windowWidth"], state["windowHeight"]), (780, 465))
+        path = self.keep_screenshot(host, "150")
+        self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
+
     def test_opens_at_the_saved_zoom(self):
         host = self.open_editor("--set", "%d=0.5" % PARAM_ZOOM)
         state = host.state()
         self.assertEqual((state["editorWidth"], state["editorHeight"]), (780, 465))
         self.assertEqual((state["windowWidth"], state["windowHeight"]), (780, 465))
-        path = self.keep_screenshot(host, "150")
+        path = self.keep_screenshot(host, "150_at_open")
         self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
 
 
