@@ -7,6 +7,7 @@ PACKAGES=(
   libfftw3-dev librubberband-dev libsoxr-dev libaubio-dev espeak-ng sox
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-ipafont-gothic
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
