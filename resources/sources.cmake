@@ -35,12 +35,14 @@ target_include_directories(mirelo_artwork PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_options(mirelo_artwork PRIVATE ${MIRELO_WARNINGS})
 target_link_libraries(mirelo_artwork PRIVATE PkgConfig::ARTWORK_DEPS)
 
-# The 2x files' names hold a "#", which CMake refuses as an output: a stamp stands for them.
-set(_artwork_stamp "${CMAKE_BINARY_DIR}/artwork.stamp")
-add_custom_command(OUTPUT "${_artwork_stamp}"
+set(_picture_outputs "")
+foreach(picture panel invalid about buttonInv knob_S knob_handle_Bk slider_h_S slider_h_handle)
+    list(APPEND _picture_outputs "${MIRELO_RESOURCE_DIR}/${picture}.png"
+        "${MIRELO_RESOURCE_DIR}/${picture}_2x.png")
+endforeach()
+add_custom_command(OUTPUT ${_picture_outputs}
     COMMAND mirelo_artwork "${MIRELO_RESOURCE_DIR}" "${MIRELO_FONT_DIR}"
-    COMMAND ${CMAKE_COMMAND} -E touch "${_artwork_stamp}"
     DEPENDS mirelo_artwork ${_font_outputs}
     COMMENT "Drawing the editor's bitmaps")
-add_custom_target(mirelo_resources_dir ALL DEPENDS "${_artwork_stamp}" ${_font_outputs})
+add_custom_target(mirelo_resources_dir ALL DEPENDS ${_picture_outputs} ${_font_outputs})
 mirelo_resource_directory(mirelo_resources_dir "${MIRELO_RESOURCE_DIR}")

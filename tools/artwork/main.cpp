@@ -1,6 +1,6 @@
 // Draws every bitmap of the editor at 1× and 2× into one directory:
 //   mirelo_artwork OUTPUT_DIR FONT_DIR
-// The 2× files carry the "#2x" suffix before ".png", as the toolkit's CBitmap expects.
+// The 2× files carry "_2x" before ".png", where the toolkit's CBitmap looks for them.
 #include "tools/artwork/pictures.h"
 #include "ui/editor/product_layout.h"
 
@@ -33,7 +33,7 @@ struct Scale {
     double factor;
     const char* suffix;
 };
-const Scale kScales[] = {{1, ""}, {2, "#2x"}};
+const Scale kScales[] = {{1, ""}, {2, "_2x"}};
 
 } // namespace
 
