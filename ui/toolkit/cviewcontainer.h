@@ -49,7 +49,11 @@ public:
     void removed(CViewContainer* parentView) override;
     CViewContainer* asViewContainer() override { return this; }
 
+    void invalid() override;
+
 protected:
+    // Draws the children that meet updateRect (this container's own coordinates).
+    void drawChildren(CDrawContext* context, const CRect& updateRect);
     std::vector<CView*> children;
 
 private:
