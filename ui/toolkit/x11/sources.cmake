@@ -11,3 +11,5 @@ mirelo_area(ui/toolkit/x11
         ${CMAKE_CURRENT_LIST_DIR}/xcb_connection.cpp
         ${CMAKE_CURRENT_LIST_DIR}/x11_frame.cpp
     LIBS PkgConfig::MIRELO_X11)
+
+mirelo_module_sources(${CMAKE_CURRENT_LIST_DIR}/module_link.cpp)
