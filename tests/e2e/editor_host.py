@@ -81,8 +81,12 @@ class EditorHost:
         except queue.Empty:
             answer = None
         if answer is None:
+            if self.process.poll() is None:
+                self.process.kill()
+                self.process.wait()
+            errors = self.process.stderr.read()[-2000:]
             self.close()
-            raise AssertionError("mirelo_host editor gave no answer: %s" % self.process.stderr.read()[-2000:])
+            raise AssertionError("mirelo_host editor gave no answer (exit %s): %s" % (self.process.returncode, errors))
         return answer
 
     def command(self, line, timeout=60):
