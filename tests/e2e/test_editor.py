@@ -77,6 +77,17 @@ class EditorTest(E2ETestCase):
         self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
         self.assertEqual(host.close(), 0)
 
+    def test_closed_and_opened_again(self):
+        host = self.open_editor()
+        for attempt in range(2):
+            self.assertTrue(host.command("close")["ok"])
+            state = host.command("open")
+            self.assertTrue(state["editor"], "opened again, time %d" % (attempt + 1))
+            self.assertEqual((state["editorWidth"], state["editorHeight"]), (520, 310))
+        path = self.keep_screenshot(host, "reopened")
+        self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
+        self.assertEqual(host.close(), 0)
+
     def test_dragging_a_knob_reaches_the_host(self):
         host = self.open_editor()
         state = host.state()

@@ -120,14 +120,25 @@ int runEditor(const HostOptions& options) {
 
     ParameterLog log(session.plugin());
     EditorWindow window;
-    std::unique_ptr<juce::AudioProcessorEditor> editor(session.plugin().createEditorIfNeeded());
-    if (editor != nullptr)
-        window.setContentNonOwned(editor.get(), true);
-    else
-        window.setSize(200, 100);
-    window.setTopLeftPosition(0, 0);
-    window.setVisible(true);
-    PluginSession::pumpMessages(300);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    // As a DAW does when the user closes the plug-in's window and opens it again.
+    auto openEditor = [&] {
+        editor.reset(session.plugin().createEditorIfNeeded());
+        if (editor != nullptr)
+            window.setContentNonOwned(editor.get(), true);
+        else
+            window.setSize(200, 100);
+        window.setTopLeftPosition(0, 0);
+        window.setVisible(true);
+        PluginSession::pumpMessages(300);
+    };
+    auto closeEditor = [&] {
+        window.clearContentComponent();
+        editor.reset();
+        window.setVisible(false);
+        PluginSession::pumpMessages(50);
+    };
+    openEditor();
     auto* ready = windowState(editor.get(), window);
     ready->setProperty("ready", true);
     reply(ready);
@@ -167,6 +178,13 @@ int runEditor(const HostOptions& options) {
                 // Painted already; the X server keeps the picture while the loop waits.
                 const auto shot = "import -window root " + words[1].quoted() + " 2>/dev/null";
                 reply(ok(std::system(shot.toRawUTF8()) == 0));
+            } else if (command == "close") {
+                closeEditor();
+                reply(ok());
+            } else if (command == "open") {
+                closeEditor();
+                openEditor();
+                reply(windowState(editor.get(), window));
             } else if (command == "quit") {
                 quit = true;
                 reply(ok());
@@ -178,10 +196,7 @@ int runEditor(const HostOptions& options) {
         }
     }
     // A host closes the editor before it lets the plug-in go.
-    window.clearContentComponent();
-    editor.reset();
-    window.setVisible(false);
-    PluginSession::pumpMessages(50);
+    closeEditor();
     return 0;
 }
 

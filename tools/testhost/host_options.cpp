@@ -79,7 +79,8 @@ juce::String usageText() {
       server) and answers one command per stdin line with one JSON line on stdout ("@@ "
       first): state (window and editor geometry), params (values and texts), changes (value
       changes and gestures the plug-in reported, with times), set ID NORM (host automation),
-      pump MS, screenshot FILE.png (import -window root), quit. --set values are applied
+      pump MS, screenshot FILE.png (import -window root), close and open (the editor
+      closed, and opened again as a new view), quit. --set values are applied
       before the editor opens; it closes after S seconds (default 120) or at end of input.
 )";
 }
