@@ -107,7 +107,7 @@ bool GUIEditor::open(void* parent, const PlatformType& /*type*/) {
     onOpened();
     for (int32 id = 0; id < kControlCount; ++id) updateValueText(id);
 
-    frame->setZoom(userZoom() * getContentScaleFactor());
+    setFrameZoom(userZoom() * getContentScaleFactor());
     about = new CAbout(CRect(0, 0, kEditorWidth, kEditorHeight), this, frame);
     frame->addView(about);
     // The overlay, if one was built above, keeps tooltips on for its message.
@@ -143,8 +143,15 @@ void GUIEditor::applyZoom(double zoom) {
     const double effective = zoom * getContentScaleFactor();
     const CRect size = zoomedRect(effective);
     rect = toViewRect(size);
-    if (frame) frame->setZoom(effective);
+    setFrameZoom(effective);
     requestViewSize(rect.getWidth(), rect.getHeight());
+}
+
+void GUIEditor::setFrameZoom(double zoom) {
+    if (!frame) return;
+    frame->setZoom(zoom);
+    // The window takes the view's whole-pixel size (910 × 542 at 175 %), as the host does.
+    frame->setSize(rect.getWidth(), rect.getHeight());
 }
 
 void GUIEditor::valueChanged(CControl* control) {

@@ -99,6 +99,8 @@ protected:
     // Sets the view rectangle and the frame's zoom for a settings zoom, and asks the host to
     // resize the window.
     void applyZoom(double zoom);
+    // Sets the frame's zoom and sizes its window to the view rectangle.
+    void setFrameZoom(double zoom);
     void enableTooltips(bool on);
     bool tooltipSetting() const;
 
