@@ -69,6 +69,10 @@ int32 GUIEditor::language() const {
     return static_cast<int32>(std::trunc(normalizedValue(Mirelo::kParamLanguage)));
 }
 
+int32_t GUIEditor::getKnobMode() const {
+    return normalizedValue(Mirelo::kParamKnobMode) >= 0.5 ? kCircularMode : kLinearMode;
+}
+
 bool GUIEditor::tooltipSetting() const {
     return normalizedValue(Mirelo::kParamShowTooltips) != 0.0;
 }

@@ -33,6 +33,9 @@ public:
     bool open(void* parent, const VSTGUI::PlatformType& type) override;
     void close() override;
 
+    // The "Knob Mode" setting: "Linear" drags, "Circular" follows the pointer's angle.
+    int32_t getKnobMode() const override;
+
     // IControlListener: every control and the settings menu report here.
     void valueChanged(VSTGUI::CControl* control) override;
 

@@ -83,6 +83,19 @@ TEST_F(FactoryEditorFixture, KnobDragMovesTheParameterAndRewritesItsField) {
     EXPECT_EQ(fieldText(14), formatFixed(value * 100, 2));
 }
 
+TEST_F(FactoryEditorFixture, CircularKnobModeFollowsThePointersAngle) {
+    controller->setParamNormalized(Mirelo::kParamKnobMode, 1.0); // "Circular"
+    open();
+    const double cx = L::kControlKnob.x + 23, cy = L::kControlKnob.y + 23;
+    drag(cx - 20, cy, cx, cy - 20); // from the left round to the top: half way
+    EXPECT_NEAR(controller->getParamNormalized(14), 0.5, 0.03);
+    // "Linear" again: the same path only moves it by the distance dragged.
+    controller->setParamNormalized(Mirelo::kParamKnobMode, 0.0);
+    controller->setParamNormalized(14, 0.0);
+    drag(cx - 20, cy, cx - 20, cy - 2);
+    EXPECT_LT(controller->getParamNormalized(14), 0.1);
+}
+
 TEST_F(FactoryEditorFixture, SliderClickAndWheelReachTheController) {
     open();
     click(L::kGateSlider.x + L::kGateSlider.width - 2, L::kGateSlider.y + 8);

@@ -1,5 +1,6 @@
 // The editor as a host sees it: attaching, sizes, zoom, content scale, the idle timer.
 #include "tests/unit/ui/editor_fixture.h"
+#include "ui/editor/product_layout.h"
 
 #include <cmath>
 #include <limits>
@@ -39,6 +40,34 @@ INSTANTIATE_TEST_SUITE_P(Zooms, EditorZoom,
                                            ZoomCase{0.5, 780, 465, "editor_150.png"},
                                            ZoomCase{0.75, 910, 542, "editor_175.png"},
                                            ZoomCase{1.0, 1040, 620, "editor_200.png"}));
+
+TEST(EditorArtwork, EveryBitmapHasItsLayoutSizeAndASharpVariant) {
+    namespace L = Mirelo::Layout;
+    setResourcesFolder(MIRELO_TEST_RESOURCES);
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"panel.png", L::kPanelWidth, L::kPanelHeight},
+        {"invalid.png", L::kPanelWidth, L::kPanelHeight},
+        {"about.png", L::kPanelWidth, L::kPanelHeight},
+        {"buttonInv.png", L::kBypassButton.width, 2 * L::kBypassButton.height},
+        {"knob_S.png", L::kControlKnob.width, L::kControlKnob.height},
+        {"knob_handle_Bk.png", L::kKnobHandleSize, L::kKnobHandleSize},
+        {"slider_h_S.png", L::kGateSlider.width, L::kGateSlider.height},
+        {"slider_h_handle.png", L::kSliderHandleWidth, L::kGateSlider.height},
+    };
+    for (const Case& c : cases) {
+        auto bitmap = makeOwned(new CBitmap(CResourceDescription(c.name)));
+        ASSERT_TRUE(bitmap->isLoaded()) << c.name;
+        EXPECT_EQ(bitmap->getWidth(), c.width) << c.name;
+        EXPECT_EQ(bitmap->getHeight(), c.height) << c.name;
+        double scale = 0;
+        bitmap->variantFor(1.75, &scale);
+        EXPECT_EQ(scale, 2.0) << c.name;
+    }
+}
 
 TEST_F(EditorFixture, AcceptsOnlyTheX11EmbedType) {
     IPlugView* v = controller->createView("editor");
