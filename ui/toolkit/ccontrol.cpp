@@ -83,22 +83,23 @@ bool CControl::checkDefaultValue(const CButtonState& buttons) {
     return true;
 }
 
-bool CControl::changeValue(float v) {
-    float before = value;
-    setValue(v);
+bool CControl::notifyIfChanged(float before) {
     if (value == before) return false;
     invalid();
     valueChanged();
     return true;
 }
 
+bool CControl::changeValue(float v) {
+    float before = value;
+    setValue(v);
+    return notifyIfChanged(before);
+}
+
 bool CControl::changeValueNormalized(float normalized) {
     float before = value;
     setValueNormalized(normalized);
-    if (value == before) return false;
-    invalid();
-    valueChanged();
-    return true;
+    return notifyIfChanged(before);
 }
 
 bool CControl::stepByWheel(float distance, const CButtonState& buttons, float sign) {

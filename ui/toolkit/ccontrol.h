@@ -70,6 +70,7 @@ protected:
     // Set the value; when it changed, redraw and tell the listener. True when it changed.
     bool changeValue(float v);
     bool changeValueNormalized(float normalized);
+    bool notifyIfChanged(float before);
     // One wheel movement of distance notches (wheelInc each, a tenth with Shift) as part of
     // the wheel gesture; sign turns the direction round.
     bool stepByWheel(float distance, const CButtonState& buttons, float sign = 1.f);
