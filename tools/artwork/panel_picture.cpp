@@ -74,7 +74,7 @@ void drawBackground(Canvas& canvas) {
     cairo_new_path(cr);
 }
 
-void drawHeader(Canvas& canvas) {
+void drawHeader(Canvas& canvas, double rightMargin) {
     cairo_t* cr = canvas.cr();
     TextStyle name;
     name.size = 20;
@@ -91,7 +91,7 @@ void drawHeader(Canvas& canvas) {
     maker.size = 8.5;
     maker.colour = Palette::kLabel;
     maker.letterSpacing = 0.6;
-    drawText(cr, "Quillmoor", canvas.width() - 216, 15, 200, Align::Right, maker);
+    drawText(cr, "Quillmoor", canvas.width() - rightMargin - 200, 15, 200, Align::Right, maker);
 }
 
 void drawPanel(Canvas& canvas) {

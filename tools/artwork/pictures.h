@@ -29,7 +29,7 @@ void drawSliderHandle(Canvas& canvas);
 
 // The panel's background, shared by the panel, the overlay and the about picture.
 void drawBackground(Canvas& canvas);
-// The product name and maker line at the top of the panel.
-void drawHeader(Canvas& canvas);
+// The product name and the maker at the top; the maker ends rightMargin from the right edge.
+void drawHeader(Canvas& canvas, double rightMargin = 16);
 
 } // namespace Artwork

@@ -42,7 +42,7 @@ void drawInvalidOverlay(Canvas& canvas) {
 void drawAboutBackground(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     drawBackground(canvas);
-    drawHeader(canvas);
+    drawHeader(canvas, 34); // clear of the close corner
     // A rule above the text area, which starts at y = 70 and stays plain below.
     cairo_move_to(cr, 20, Mirelo::Layout::kAboutTextTop - 12.5);
     cairo_line_to(cr, canvas.width() - 20, Mirelo::Layout::kAboutTextTop - 12.5);

@@ -69,6 +69,10 @@ int32 GUIEditor::language() const {
     return static_cast<int32>(std::trunc(normalizedValue(Mirelo::kParamLanguage)));
 }
 
+int32_t GUIEditor::getKnobMode() const {
+    return normalizedValue(Mirelo::kParamKnobMode) >= 0.5 ? kCircularMode : kLinearMode;
+}
+
 bool GUIEditor::tooltipSetting() const {
     return normalizedValue(Mirelo::kParamShowTooltips) != 0.0;
 }
@@ -107,7 +111,7 @@ bool GUIEditor::open(void* parent, const PlatformType& /*type*/) {
     onOpened();
     for (int32 id = 0; id < kControlCount; ++id) updateValueText(id);
 
-    frame->setZoom(userZoom() * getContentScaleFactor());
+    setFrameZoom(userZoom() * getContentScaleFactor());
     about = new CAbout(CRect(0, 0, kEditorWidth, kEditorHeight), this, frame);
     frame->addView(about);
     // The overlay, if one was built above, keeps tooltips on for its message.
@@ -143,8 +147,15 @@ void GUIEditor::applyZoom(double zoom) {
     const double effective = zoom * getContentScaleFactor();
     const CRect size = zoomedRect(effective);
     rect = toViewRect(size);
-    if (frame) frame->setZoom(effective);
+    setFrameZoom(effective);
     requestViewSize(rect.getWidth(), rect.getHeight());
+}
+
+void GUIEditor::setFrameZoom(double zoom) {
+    if (!frame) return;
+    frame->setZoom(zoom);
+    // The window takes the view's whole-pixel size (910 × 542 at 175 %), as the host does.
+    frame->setSize(rect.getWidth(), rect.getHeight());
 }
 
 void GUIEditor::valueChanged(CControl* control) {

@@ -33,6 +33,9 @@ public:
     bool open(void* parent, const VSTGUI::PlatformType& type) override;
     void close() override;
 
+    // The "Knob Mode" setting: "Linear" drags, "Circular" follows the pointer's angle.
+    int32_t getKnobMode() const override;
+
     // IControlListener: every control and the settings menu report here.
     void valueChanged(VSTGUI::CControl* control) override;
 
@@ -99,6 +102,8 @@ protected:
     // Sets the view rectangle and the frame's zoom for a settings zoom, and asks the host to
     // resize the window.
     void applyZoom(double zoom);
+    // Sets the frame's zoom and sizes its window to the view rectangle.
+    void setFrameZoom(double zoom);
     void enableTooltips(bool on);
     bool tooltipSetting() const;
 

@@ -77,15 +77,51 @@ bool CControl::checkDefaultValue(const CButtonState& buttons) {
         listener->controlModifierClicked(this, buttons) != 0)
         return true;
     if (!(buttons.isLeftButton() && (buttons & kControl))) return false;
-    float old = value;
     beginEdit();
-    setValue(defaultValue);
-    if (value != old) {
-        invalid();
-        valueChanged();
-    }
+    changeValue(defaultValue);
     endEdit();
     return true;
+}
+
+bool CControl::notifyIfChanged(float before) {
+    if (value == before) return false;
+    invalid();
+    valueChanged();
+    return true;
+}
+
+bool CControl::changeValue(float v) {
+    float before = value;
+    setValue(v);
+    return notifyIfChanged(before);
+}
+
+bool CControl::changeValueNormalized(float normalized) {
+    float before = value;
+    setValueNormalized(normalized);
+    return notifyIfChanged(before);
+}
+
+bool CControl::stepByWheel(float distance, const CButtonState& buttons, float sign) {
+    if (!std::isfinite(distance) || distance == 0) return false;
+    float step = wheelInc * distance * sign;
+    if (buttons & kShift) step *= 0.1f;
+    beginWheelEdit();
+    changeValueNormalized(getValueNormalized() + step);
+    return true;
+}
+
+int32_t CControl::stepByArrowKey(const VstKeyCode& keyCode, float sign) {
+    float direction = 0;
+    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT) direction = 1;
+    if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT) direction = -1;
+    if (direction == 0) return kKeyNotHandled;
+    float step = wheelInc * direction * sign;
+    if (keyCode.modifier & MODIFIER_SHIFT) step *= 0.1f;
+    beginEdit();
+    changeValueNormalized(getValueNormalized() + step);
+    endEdit();
+    return kKeyHandled;
 }
 
 void CControl::beginWheelEdit() {

@@ -67,6 +67,16 @@ public:
 
 protected:
     float bounceValue(float v) const;
+    // Set the value; when it changed, redraw and tell the listener. True when it changed.
+    bool changeValue(float v);
+    bool changeValueNormalized(float normalized);
+    bool notifyIfChanged(float before);
+    // One wheel movement of distance notches (wheelInc each, a tenth with Shift) as part of
+    // the wheel gesture; sign turns the direction round.
+    bool stepByWheel(float distance, const CButtonState& buttons, float sign = 1.f);
+    // Up or Right raise, Down or Left lower by wheelInc (a tenth with Shift), each press a
+    // gesture of its own; kKeyNotHandled for other keys.
+    int32_t stepByArrowKey(const VstKeyCode& keyCode, float sign = 1.f);
 
     IControlListener* listener;
     int32_t tag;

@@ -314,9 +314,11 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& button
         CPoint p = where;
         return guard->onMouseMoved(p, buttons);
     }
+    CView* overBefore = mouseOverView;
     updateMouseOver(where, buttons);
-    // Resting restarts: the tooltip waits for the pointer to stop.
-    if (!tooltipView && tooltipTimer && where != previous) tooltipTargetChanged();
+    // Moving on the same view restarts the wait: a tooltip comes when the pointer rests.
+    if (mouseOverView == overBefore && !tooltipView && where != previous)
+        tooltipTargetChanged(false);
     if (mouseOverView) {
         SharedPointer<CView> guard(mouseOverView);
         CPoint p = guard->frameToLocal(where);
@@ -508,14 +510,14 @@ void CFrame::setMouseOverView(CView* view, const CPoint& where, const CButtonSta
         CPoint p = view->frameToLocal(where);
         view->onMouseEntered(p, buttons);
     }
-    tooltipTargetChanged();
+    tooltipTargetChanged(true);
 }
 
-void CFrame::tooltipTargetChanged() {
+void CFrame::tooltipTargetChanged(bool viewChanged) {
     hideTooltip();
     if (!tooltipsOn || !mouseOverView || mouseOverView->getTooltipText().empty()) return;
     uint64_t now = nowMilliseconds();
-    bool quick = tooltipHiddenAt != 0 && now - tooltipHiddenAt < kTooltipQuickWindow;
+    bool quick = viewChanged && tooltipHiddenAt != 0 && now - tooltipHiddenAt < kTooltipQuickWindow;
     tooltipTimer = addTimer(quick ? kTooltipQuickDelay : tooltipDelay, [this] {
         tooltipTimer = 0;
         showTooltip();

@@ -133,7 +133,9 @@ private:
     void setMouseOverView(CView* view, const CPoint& where, const CButtonState& buttons);
     CView* deepestMouseViewAt(const CPoint& where) const;
     void hideTooltip();
-    void tooltipTargetChanged();
+    // Restarts the wait for a tooltip (a shorter one when the pointer went on to another view
+    // just after one hid).
+    void tooltipTargetChanged(bool viewChanged);
     void showTooltip();
 
     VSTGUIEditorInterface* editor;

@@ -47,15 +47,6 @@ float CKnobBase::valueFromPoint(const CPoint& p) const {
     return minValue + a / rangeAngle * getRange();
 }
 
-void CKnobBase::applyDragValue(float v) {
-    float before = value;
-    setValue(v);
-    if (value != before) {
-        invalid();
-        valueChanged();
-    }
-}
-
 CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!buttons.isLeftButton()) return kMouseEventNotHandled;
     if (checkDefaultValue(buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
@@ -80,12 +71,12 @@ CMouseEventResult CKnobBase::onMouseMoved(CPoint& where, const CButtonState& but
         }
         float delta = static_cast<float>((firstPoint.y - where.y) + (where.x - firstPoint.x));
         if (buttons & kShift) delta /= zoomFactor;
-        applyDragValue(startValue + delta * getRange() / kLinearRangePoints);
+        changeValue(startValue + delta * getRange() / kLinearRangePoints);
     } else {
         float v = valueFromPoint(where);
         if (std::fabs(v - value) > getRange() / 2)
             v = (value - minValue < maxValue - value) ? minValue : maxValue;
-        applyDragValue(v);
+        changeValue(v);
     }
     return kMouseEventHandled;
 }
@@ -101,7 +92,7 @@ CMouseEventResult CKnobBase::onMouseUp(CPoint&, const CButtonState&) {
 CMouseEventResult CKnobBase::onMouseCancel() {
     if (dragging) {
         dragging = false;
-        applyDragValue(entryValue);
+        changeValue(entryValue);
         endEdit();
     }
     return kMouseEventHandled;
@@ -109,17 +100,7 @@ CMouseEventResult CKnobBase::onMouseCancel() {
 
 bool CKnobBase::onWheel(const CPoint&, const CMouseWheelAxis&, const float& distance,
                         const CButtonState& buttons) {
-    if (!std::isfinite(distance) || distance == 0) return false;
-    float step = wheelInc * distance;
-    if (buttons & kShift) step *= 0.1f;
-    beginWheelEdit();
-    float before = value;
-    setValueNormalized(getValueNormalized() + step);
-    if (value != before) {
-        invalid();
-        valueChanged();
-    }
-    return true;
+    return stepByWheel(distance, buttons);
 }
 
 int32_t CKnobBase::onKeyDown(VstKeyCode& keyCode) {
@@ -127,21 +108,7 @@ int32_t CKnobBase::onKeyDown(VstKeyCode& keyCode) {
         onMouseCancel();
         return kKeyHandled;
     }
-    float direction = 0;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT) direction = 1;
-    if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT) direction = -1;
-    if (direction == 0) return kKeyNotHandled;
-    float step = wheelInc * direction;
-    if (keyCode.modifier & MODIFIER_SHIFT) step *= 0.1f;
-    beginEdit();
-    float before = value;
-    setValueNormalized(getValueNormalized() + step);
-    if (value != before) {
-        invalid();
-        valueChanged();
-    }
-    endEdit();
-    return kKeyHandled;
+    return stepByArrowKey(keyCode);
 }
 
 CKnob::CKnob(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,

@@ -47,8 +47,6 @@ protected:
     CCoord inset = 3;
 
 private:
-    void applyDragValue(float v);
-
     int32_t knobMode = -1;
     float startAngle;
     float rangeAngle;

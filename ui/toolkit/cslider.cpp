@@ -77,20 +77,12 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const CButtonState& button
     startValue = value;
     lastPoint = where;
     fine = (buttons & kShift);
-    if (!fine) {
-        float before = value;
-        setValueNormalized(normalizedFromPosition(horizontal() ? where.x : where.y));
-        if (value != before) {
-            invalid();
-            valueChanged();
-        }
-    }
+    if (!fine) changeValueNormalized(normalizedFromPosition(horizontal() ? where.x : where.y));
     return kMouseEventHandled;
 }
 
 CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& buttons) {
     if (!isEditing()) return kMouseEventHandled;
-    float before = value;
     if (buttons & kShift) {
         // Relative and finer: the handle follows the pointer's movement, not its place.
         CCoord delta = horizontal() ? where.x - lastPoint.x : where.y - lastPoint.y;
@@ -98,16 +90,12 @@ CMouseEventResult CSlider::onMouseMoved(CPoint& where, const CButtonState& butto
         if (t > 0) {
             float step = static_cast<float>(delta / t / zoomFactor);
             if (inverted()) step = -step;
-            setValueNormalized(getValueNormalized() + step);
+            changeValueNormalized(getValueNormalized() + step);
         }
     } else {
-        setValueNormalized(normalizedFromPosition(horizontal() ? where.x : where.y));
+        changeValueNormalized(normalizedFromPosition(horizontal() ? where.x : where.y));
     }
     lastPoint = where;
-    if (value != before) {
-        invalid();
-        valueChanged();
-    }
     return kMouseEventHandled;
 }
 
@@ -118,11 +106,7 @@ CMouseEventResult CSlider::onMouseUp(CPoint&, const CButtonState&) {
 
 CMouseEventResult CSlider::onMouseCancel() {
     if (!isEditing()) return kMouseEventHandled;
-    if (value != startValue) {
-        setValue(startValue);
-        invalid();
-        valueChanged();
-    }
+    changeValue(startValue);
     endEdit();
     return kMouseEventHandled;
 }
@@ -131,18 +115,7 @@ bool CSlider::onWheel(const CPoint&, const CMouseWheelAxis& axis, const float& d
                       const CButtonState& buttons) {
     // A horizontal slider takes only sideways scrolling (and a vertical one only vertical).
     if ((axis == kMouseWheelAxisX) != horizontal()) return false;
-    if (!std::isfinite(distance) || distance == 0) return false;
-    float step = wheelInc * distance;
-    if (buttons & kShift) step *= 0.1f;
-    if (inverted()) step = -step;
-    beginWheelEdit();
-    float before = value;
-    setValueNormalized(getValueNormalized() + step);
-    if (value != before) {
-        invalid();
-        valueChanged();
-    }
-    return true;
+    return stepByWheel(distance, buttons, inverted() ? -1.f : 1.f);
 }
 
 int32_t CSlider::onKeyDown(VstKeyCode& keyCode) {
@@ -150,21 +123,7 @@ int32_t CSlider::onKeyDown(VstKeyCode& keyCode) {
         onMouseCancel();
         return kKeyHandled;
     }
-    float direction = 0;
-    if (keyCode.virt == VKEY_UP || keyCode.virt == VKEY_RIGHT) direction = 1;
-    if (keyCode.virt == VKEY_DOWN || keyCode.virt == VKEY_LEFT) direction = -1;
-    if (direction == 0) return kKeyNotHandled;
-    float step = wheelInc * direction;
-    if (keyCode.modifier & MODIFIER_SHIFT) step *= 0.1f;
-    beginEdit();
-    float before = value;
-    setValueNormalized(getValueNormalized() + step);
-    if (value != before) {
-        invalid();
-        valueChanged();
-    }
-    endEdit();
-    return kKeyHandled;
+    return stepByArrowKey(keyCode);
 }
 
 void CSlider::setViewSize(const CRect& rect, bool invalidate) {

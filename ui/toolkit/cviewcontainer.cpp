@@ -122,29 +122,37 @@ void CViewContainer::drawChildren(CDrawContext* context, const CRect& updateRect
     for (CView* child : list) child->forget();
 }
 
-CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    CPoint local = where - size.getTopLeft();
+bool CViewContainer::offerToChildrenAt(const CPoint& local, const CButtonState& buttons,
+                                       const std::function<bool(CView*)>& offer) {
     std::vector<CView*> list(children.rbegin(), children.rend());
     for (CView* child : list) {
         if (!isChild(child) || !child->isVisible() || !child->getMouseEnabled() ||
             !child->hitTest(local, buttons))
             continue;
         SharedPointer<CView> guard(child);
-        CPoint p = local;
-        CMouseEventResult result = child->onMouseDown(p, buttons);
-        if (result == kMouseEventHandled ||
-            result == kMouseDownEventHandledButDontNeedMovedOrUpEvents) {
-            if (result == kMouseEventHandled && isChild(child)) mouseDownView = child;
-            if (child->wantsFocus() && isChild(child)) {
-                if (CFrame* frame = getFrame()) {
-                    if (frame->getFocusView() != child) frame->setFocusView(child);
-                }
-            }
-            return result;
-        }
-        if (!child->getTransparency()) return result;
+        if (offer(child)) return true;
+        if (!child->getTransparency()) return false;
     }
-    return kMouseEventNotHandled;
+    return false;
+}
+
+CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& buttons) {
+    CPoint local = where - size.getTopLeft();
+    CMouseEventResult result = kMouseEventNotHandled;
+    offerToChildrenAt(local, buttons, [&](CView* child) {
+        CPoint p = local;
+        result = child->onMouseDown(p, buttons);
+        if (result != kMouseEventHandled &&
+            result != kMouseDownEventHandledButDontNeedMovedOrUpEvents)
+            return false;
+        if (result == kMouseEventHandled && isChild(child)) mouseDownView = child;
+        if (child->wantsFocus() && isChild(child)) {
+            CFrame* frame = getFrame();
+            if (frame && frame->getFocusView() != child) frame->setFocusView(child);
+        }
+        return true;
+    });
+    return result;
 }
 
 CMouseEventResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& buttons) {
@@ -176,16 +184,9 @@ CMouseEventResult CViewContainer::onMouseCancel() {
 bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis,
                              const float& distance, const CButtonState& buttons) {
     CPoint local = where - size.getTopLeft();
-    std::vector<CView*> list(children.rbegin(), children.rend());
-    for (CView* child : list) {
-        if (!isChild(child) || !child->isVisible() || !child->getMouseEnabled() ||
-            !child->hitTest(local, buttons))
-            continue;
-        SharedPointer<CView> guard(child);
-        if (child->onWheel(local, axis, distance, buttons)) return true;
-        if (!child->getTransparency()) return false;
-    }
-    return false;
+    return offerToChildrenAt(local, buttons, [&](CView* child) {
+        return child->onWheel(local, axis, distance, buttons);
+    });
 }
 
 void CViewContainer::invalidateDirtyViews() {

@@ -2,6 +2,7 @@
 // A view holding child views, drawn in the order added (the last added lies on top).
 #include "ui/toolkit/ccolor.h"
 #include "ui/toolkit/cview.h"
+#include <functional>
 #include <vector>
 
 namespace VSTGUI {
@@ -57,6 +58,11 @@ protected:
     std::vector<CView*> children;
 
 private:
+    // Offers an event to the children under local (this container's coordinates), topmost
+    // first, until one takes it (offer returns true) or an opaque one lets it pass.
+    bool offerToChildrenAt(const CPoint& local, const CButtonState& buttons,
+                           const std::function<bool(CView*)>& offer);
+
     CView* mouseDownView = nullptr;
     CColor backgroundColor = kBlackCColor;
 };

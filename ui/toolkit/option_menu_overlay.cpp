@@ -58,7 +58,8 @@ OptionMenuOverlay::Column OptionMenuOverlay::makeColumn(COptionMenu* m, const CR
     int current = m->getCurrentIndex();
     CCoord top = anchor.bottom;
     if (anchor.isEmpty() && anchor.getHeight() == 0) top = anchor.top;
-    if (overAnchor && current >= 0 && !c.scrollable) top = anchor.top - current * kRowHeight - 1;
+    if (overAnchor && anchor.getHeight() > 0 && current >= 0 && !c.scrollable)
+        top = anchor.top - current * kRowHeight - 1;
     CRect r(anchor.left, top, anchor.left + width, top + height);
     if (r.bottom > size.bottom) r.offset(0, size.bottom - r.bottom);
     if (r.top < size.top) r.offset(0, size.top - r.top);

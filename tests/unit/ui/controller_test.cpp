@@ -276,8 +276,8 @@ TEST_F(ControllerFixture, SendsItsAddressUntilAProcessorLinks) {
     EXPECT_TRUE(peer.messages.empty());
 }
 
-TEST_F(ControllerFixture, NoEditorViewYet) {
-    EXPECT_EQ(controller->createView("editor"), nullptr);
+TEST_F(ControllerFixture, MakesAViewOnlyForTheEditorName) {
+    EXPECT_EQ(controller->createView("Editor"), nullptr);
     EXPECT_EQ(controller->createView(nullptr), nullptr);
     EXPECT_TRUE(Controller::isEditorViewName("editor"));
     EXPECT_FALSE(Controller::isEditorViewName("Editor"));
