@@ -14,9 +14,8 @@ ARTEFACTS = os.environ.get("MIRELO_E2E_ARTEFACTS", "")
 
 # Where the controls sit, in points of the 520 x 310 panel at 100 %: left, top, width, height.
 CONTROL_KNOB = (121, 94, 46, 46)  # parameter 14
-MIX_FIELD = (429, 145, 50, 20)  # the value field of parameter 19
+CONTROL_FIELD = (119, 145, 50, 20)  # its value field
 PARAM_CONTROL = 14
-PARAM_MIX = 19
 PARAM_ZOOM = 45
 
 
@@ -47,8 +46,9 @@ def picture_spread(path, state):
     return float(done.stdout)
 
 
-class EditorTest(E2ETestCase):
+class EditorTestCase(E2ETestCase):
     need_host = True
+    picture_prefix = FLAVOR
 
     def setUp(self):
         super().setUp()
@@ -62,11 +62,18 @@ class EditorTest(E2ETestCase):
             self.fail("the plug-in's editor is missing: createView gave the host no view")
         return host
 
-    def keep_screenshot(self, host, name):
+    def artefact(self, name):
         directory = ARTEFACTS or os.path.join(os.getcwd(), "artefacts")
-        path = os.path.join(directory, "editor_%s_%s.png" % (FLAVOR, name))
+        return os.path.join(directory, "editor_%s_%s.png" % (self.picture_prefix, name))
+
+    def keep_screenshot(self, host, name):
+        path = self.artefact(name)
         host.screenshot(path)
         return path
+
+
+class EditorTest(EditorTestCase):
+    """Each deliverable's own editor."""
 
     def test_opens_at_its_size_and_draws(self):
         host = self.open_editor()
@@ -88,47 +95,14 @@ class EditorTest(E2ETestCase):
         self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
         self.assertEqual(host.close(), 0)
 
-    def test_dragging_a_knob_reaches_the_host(self):
-        host = self.open_editor()
-        state = host.state()
-        before = host.params()[PARAM_CONTROL]["value"]
-        x, y = centre(CONTROL_KNOB, state)
-        moves = []
-        for step in range(1, 7):
-            moves += ["mousemove", x, y - 10 * step]
-        self.xvfb.xdotool("mousemove", x, y, "mousedown", "1", *moves, "mouseup", "1")
-        host.pump(300)
-        after = host.params()[PARAM_CONTROL]["value"]
-        self.assertGreater(after, before + 0.1, "a 60 pixel drag up turns the knob up")
-        kinds = [c["kind"] for c in host.changes(PARAM_CONTROL)]
-        self.assertIn("value", kinds)
-        self.assertEqual(kinds[0], "begin", "the gesture begins before the first value")
-        self.assertEqual(kinds[-1], "end")
-        self.keep_screenshot(host, "knob_dragged")
-
-    def test_typing_a_value_reaches_the_host(self):
-        host = self.open_editor()
-        state = host.state()
-        x, y = centre(MIX_FIELD, state)
-        self.xvfb.xdotool("mousemove", x, y, "click", "1")
-        host.pump(200)
-        self.xvfb.xdotool("key", "ctrl+a", "BackSpace", "type", "37.5")
-        self.xvfb.xdotool("key", "Return")
-        host.pump(300)
-        mix = host.params()[PARAM_MIX]
-        self.assertAlmostEqual(mix["value"], 0.375, places=3)
-        self.assertEqual(mix["text"], "37.50")
-        self.keep_screenshot(host, "value_typed")
-
     def test_zoom_150_from_the_settings_menu_resizes_the_host_window(self):
         host = self.open_editor()
         state = host.state()
         # A right click on the bare panel opens the settings menu there, one 20-point row per
         # entry: "Zoom" is the fourth; its sub-menu opens beside it with "150%" third.
         x, y = state["editorX"] + 12, state["editorY"] + 12
-        directory = ARTEFACTS or os.path.join(os.getcwd(), "artefacts")
-        before = os.path.join(directory, "editor_%s_menu_closed.png" % FLAVOR)
-        opened = os.path.join(directory, "editor_%s_menu_open.png" % FLAVOR)
+        before = self.artefact("menu_closed")
+        opened = self.artefact("menu_open")
         self.xvfb.xdotool("mousemove", x, y)
         host.pump(200)
         host.screenshot(before)
@@ -156,6 +130,45 @@ class EditorTest(E2ETestCase):
         self.assertEqual((state["windowWidth"], state["windowHeight"]), (780, 465))
         path = self.keep_screenshot(host, "150_at_open")
         self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
+
+
+class EditorControlsTest(EditorTestCase):
+    """The editor-fixture bundle, whose editor holds a knob and its value field where the
+    product's layout puts "Control": dragging and typing must reach the host."""
+
+    picture_prefix = "fixture"
+
+    def test_dragging_a_knob_reaches_the_host(self):
+        host = self.open_editor()
+        state = host.state()
+        before = host.params()[PARAM_CONTROL]["value"]
+        x, y = centre(CONTROL_KNOB, state)
+        moves = []
+        for step in range(1, 7):
+            moves += ["mousemove", x, y - 10 * step]
+        self.xvfb.xdotool("mousemove", x, y, "mousedown", "1", *moves, "mouseup", "1")
+        host.pump(300)
+        after = host.params()[PARAM_CONTROL]["value"]
+        self.assertGreater(after, before + 0.1, "a 60 pixel drag up turns the knob up")
+        kinds = [c["kind"] for c in host.changes(PARAM_CONTROL)]
+        self.assertIn("value", kinds)
+        self.assertEqual(kinds[0], "begin", "the gesture begins before the first value")
+        self.assertEqual(kinds[-1], "end")
+        self.keep_screenshot(host, "knob_dragged")
+
+    def test_typing_a_value_reaches_the_host(self):
+        host = self.open_editor()
+        state = host.state()
+        x, y = centre(CONTROL_FIELD, state)
+        self.xvfb.xdotool("mousemove", x, y, "click", "1")  # edits with all the text selected
+        host.pump(200)
+        self.xvfb.xdotool("type", "37.5")
+        self.xvfb.xdotool("key", "Return")
+        host.pump(300)
+        control = host.params()[PARAM_CONTROL]
+        self.assertAlmostEqual(control["value"], 0.375, places=3)
+        self.assertEqual(control["text"], "37.50")
+        self.keep_screenshot(host, "value_typed")
 
 
 if __name__ == "__main__":

@@ -24,7 +24,8 @@ set(_e2e_host_cases HostViewTest PassThroughTest BypassFadeTest FactoryPresetTes
 set(_e2e_module_cases
     test_harmony.HarmonyScaleTest test_harmony.HarmonyPresetTest
     test_high_rates.LatencyAtEveryRateTest test_high_rates.HighRatePitchTest test_high_rates.HighRateSignalTest
-    test_demo.DemoTest)
+    test_demo.DemoTest
+    test_editor.EditorTest)
 
 foreach(flavor ${MIRELO_FLAVORS})
     if(NOT TARGET mirelo_vst3_${flavor})
@@ -63,5 +64,17 @@ if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
              WORKING_DIRECTORY "${_e2e_dir}")
     set_tests_properties(flavors.e2e.FlavorAgreementTest PROPERTIES
         ENVIRONMENT "MIRELO_E2E_BUNDLE_AVX=${MIRELO_BUNDLE_avx};MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_sse};MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>;PYTHONDONTWRITEBYTECODE=1"
+        TIMEOUT 300 LABELS e2e)
+endif()
+
+# Dragging and typing in a real host, on the editor-fixture bundle (its editor holds the
+# controls the product's layout will place): one test, under its own Xvfb.
+if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx)
+    include("${CMAKE_CURRENT_LIST_DIR}/editor_fixture/fixture.cmake")
+    add_test(NAME editor.e2e.EditorControlsTest
+             COMMAND "${_e2e_python}" -m unittest -v test_editor.EditorControlsTest
+             WORKING_DIRECTORY "${_e2e_dir}")
+    set_tests_properties(editor.e2e.EditorControlsTest PROPERTIES
+        ENVIRONMENT "MIRELO_E2E_BUNDLE=${MIRELO_EDITOR_FIXTURE_BUNDLE};MIRELO_E2E_FLAVOR=avx;MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>;MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>;MIRELO_E2E_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts;PYTHONDONTWRITEBYTECODE=1"
         TIMEOUT 300 LABELS e2e)
 endif()

@@ -31,7 +31,7 @@ public:
         if (duringOpen) duringOpen();
     }
 
-    VSTGUI::CTextEdit* percentField(int32 id, const L::Box& box) {
+    VSTGUI::CTextEdit* percentField(Steinberg::int32 id, const L::Box& box) {
         VSTGUI::CTextEdit* field = createTextEdit(id, box.x, box.y, box.width, box.height);
         field->setStringToValueFunction([](const char* text, float& value, VSTGUI::CTextEdit*) {
             value = std::strtof(text, nullptr) * 0.01f;
