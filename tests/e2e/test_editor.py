@@ -1,7 +1,9 @@
 """The plug-in's editor in a real host: mirelo_host opens it (JUCE embeds it with XEmbed and
-offers its run loop) on a private Xvfb, xdotool drags a knob and types a value, and the host
-must see the parameters change; zoom 150 % makes the host's window 780 x 465. Screenshots
-are kept in the build tree (MIRELO_E2E_ARTEFACTS)."""
+offers its run loop) on a private Xvfb and xdotool plays the user. Each deliverable's editor
+opens, draws, closes and opens again, and zoom 150 % from its settings menu makes the host's
+window 780 x 465. On the editor-fixture bundle (a knob and its value field where the product
+layout puts "Control") a dragged knob and a typed value must reach the host. Screenshots are
+kept in the build tree (MIRELO_E2E_ARTEFACTS)."""
 
 import os
 import subprocess
