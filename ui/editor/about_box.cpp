@@ -2,6 +2,7 @@
 
 #include "plugin/parameters.h"
 #include "ui/editor/bitmap_view.h"
+#include "ui/editor/overlay_label.h"
 #include "ui/editor/product_layout.h"
 
 namespace VSTGUI {
@@ -74,12 +75,8 @@ void CAbout::show(int32_t language) {
     for (int32_t slot = 0; slot < kLineCount; ++slot) {
         if (texts[slot].empty()) continue;
         const CCoord top = Mirelo::Layout::kAboutTextTop + kLineHeight * k;
-        auto* label = new CTextLabel(CRect(kLineLeft, top, width - kLineLeft, top + kLineHeight),
-                                     texts[slot].c_str(), nullptr, 0);
-        label->setFont(kNormalFont);
-        label->setFontColor(kWhiteCColor);
-        label->setBackColor(kTransparentCColor);
-        label->setFrameColor(kTransparentCColor);
+        auto* label = makeOverlayLabel(CRect(kLineLeft, top, width - kLineLeft, top + kLineHeight),
+                                       texts[slot].c_str());
         frame->addView(label);
         lines[slot] = label;
         label->sizeToFit();

@@ -4,6 +4,7 @@
 #include "plugin/processor_words.h"
 #include "ui/editor/about_box.h"
 #include "ui/editor/editor_texts.h"
+#include "ui/editor/overlay_label.h"
 #include "ui/editor/settings_menu.h"
 
 #include <cmath>
@@ -266,11 +267,7 @@ CView* GUIEditor::createStatusOverlay() {
 
     std::string bits;
     for (int32 bit = kStatusBitCount - 1; bit >= 0; --bit) bits += (status >> bit) & 1 ? '1' : '0';
-    auto* label = new CTextLabel(kStatusLabelRect, bits.c_str(), nullptr, 0);
-    label->setFont(kNormalFont);
-    label->setFontColor(kWhiteCColor);
-    label->setBackColor(kTransparentCColor);
-    label->setFrameColor(kTransparentCColor);
+    CTextLabel* label = makeOverlayLabel(kStatusLabelRect, bits.c_str());
     frame->addView(label);
     overlayLabel = label;
 

@@ -114,6 +114,8 @@ const CFontRef kNormalFontVerySmall = &normalFontVerySmall;
 
 void setFontsFolder(const std::string& folder) {
     FontState& state = fontState();
+    // Fonts stay loaded for the life of the process; only a new folder reloads them.
+    if (state.folderSet && state.folder == folder) return;
     state.reset();
     state.folder = folder;
     state.folderSet = true;

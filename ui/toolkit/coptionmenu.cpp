@@ -35,8 +35,15 @@ COptionMenu::COptionMenu(const CRect& size, IControlListener* listener, int32_t 
 }
 
 COptionMenu::~COptionMenu() {
-    if (overlay) overlay->menuGone();
+    dropOverlay();
     for (auto* item : items) item->forget();
+}
+
+void COptionMenu::dropOverlay() {
+    if (!overlay) return;
+    OptionMenuOverlay* open = overlay;
+    overlay = nullptr;
+    open->menuGone();
 }
 
 CMenuItem* COptionMenu::addEntry(const std::string& title, int32_t index, int32_t flags) {
@@ -64,7 +71,7 @@ CMenuItem* COptionMenu::addSeparator(int32_t index) {
 
 bool COptionMenu::removeEntry(int32_t index) {
     if (index < 0 || index >= getNbEntries()) return false;
-    if (overlay) overlay->menuGone();
+    dropOverlay();
     items[static_cast<size_t>(index)]->forget();
     items.erase(items.begin() + index);
     maxValue = static_cast<float>(std::max(0, getNbEntries() - 1));
@@ -74,7 +81,7 @@ bool COptionMenu::removeEntry(int32_t index) {
 }
 
 bool COptionMenu::removeAllEntry() {
-    if (overlay) overlay->menuGone();
+    dropOverlay();
     for (auto* item : items) item->forget();
     items.clear();
     maxValue = 0;
@@ -183,7 +190,7 @@ int32_t COptionMenu::onKeyDown(VstKeyCode& keyCode) {
 }
 
 void COptionMenu::removed(CViewContainer* parentView) {
-    if (overlay) overlay->menuGone();
+    dropOverlay();
     CParamDisplay::removed(parentView);
 }
 

@@ -95,6 +95,9 @@ public:
     void overlayClosed() { overlay = nullptr; }
 
 private:
+    // Closes an open list at once, without a choice.
+    void dropOverlay();
+
     std::vector<CMenuItem*> items;
     int32_t menuStyle = 0;
     COptionMenu* lastMenu = nullptr;

@@ -3,6 +3,7 @@
 // offers a run loop and records resize requests, and the toolkit's offscreen window (no X
 // server), with the bitmaps and fonts the build generated.
 #include "tests/unit/ui/host_fakes.h"
+#include "tests/unit/ui/hosted_controller.h"
 #include "ui/editor/about_box.h"
 #include "ui/editor/gui_editor.h"
 #include "ui/editor/settings_menu.h"
@@ -87,7 +88,7 @@ inline std::string artefactPath(const std::string& name) {
     return std::string(MIRELO_TEST_ARTEFACTS) + "/" + name;
 }
 
-struct EditorFixture : ::testing::Test {
+struct EditorFixture : ::testing::Test, HostedController {
     static void SetUpTestSuite() {
         OffscreenPlatformFrame::install();
         setResourcesFolder(MIRELO_TEST_RESOURCES);
@@ -96,22 +97,10 @@ struct EditorFixture : ::testing::Test {
     static void TearDownTestSuite() { OffscreenPlatformFrame::uninstall(); }
 
     EditorFixture() {
-        FUnknown* unknown = MireloController::createInstance(nullptr);
-        unknown->queryInterface(IEditController::iid, reinterpret_cast<void**>(&edit));
-        unknown->release();
-        controller = static_cast<MireloController*>(edit);
-        EXPECT_EQ(controller->initialize(&host), kResultOk);
-        controller->connect(&peer);
-        controller->setComponentHandler(&handler);
         // The processor's words, as a linked processor would hand them over.
         controller->attachProcessorWords(nullptr, &layout, &status);
     }
-    ~EditorFixture() override {
-        closeEditor();
-        controller->disconnect(&peer);
-        controller->terminate();
-        edit->release();
-    }
+    ~EditorFixture() override { closeEditor(); }
 
     // Takes over a new editor (the controller's own or a test's) and attaches it.
     tresult attach(GUIEditor* made) {
@@ -170,12 +159,7 @@ struct EditorFixture : ::testing::Test {
         return out;
     }
 
-    HostApplication host;
-    RecordingPeer peer;
-    RecordingHandler handler;
     FakePlugFrame plugFrame;
-    IEditController* edit = nullptr;
-    MireloController* controller = nullptr;
     Steinberg::uint64 layout = 3, status = 1;
     GUIEditor* view = nullptr;
     OffscreenPlatformFrame* window = nullptr;
