@@ -45,7 +45,10 @@ TEST_F(PanelTest, DrawsAtEveryZoomWithTheSameDesignCoordinates) {
                           {1.75, 910, 543, "panel_175.png"},
                           {2.0, 1040, 620, "panel_200.png"}};
     for (const Case& c : cases) {
+        window->render();
         ASSERT_TRUE(frame->setZoom(c.zoom));
+        ASSERT_FALSE(window->pendingInvalidations().empty());
+        EXPECT_EQ(window->pendingInvalidations().back().right, c.width) << "all of it redraws";
         EXPECT_EQ(window->width(), c.width);
         EXPECT_EQ(window->height(), c.height);
         EXPECT_EQ(frame->getViewSize().getWidth(), c.width);
