@@ -1,9 +1,8 @@
 """The plug-in's editor in a real host: mirelo_host opens it (JUCE embeds it with XEmbed and
 offers its run loop) on a private Xvfb and xdotool plays the user. Each deliverable's editor
-opens, draws, closes and opens again, and zoom 150 % from its settings menu makes the host's
-window 780 x 465. On the editor-fixture bundle (a knob and its value field where the product
-layout puts "Control") a dragged knob and a typed value must reach the host. Screenshots are
-kept in the build tree (MIRELO_E2E_ARTEFACTS)."""
+opens, draws, closes and opens again; a dragged knob and a typed value reach the host; zoom
+150 % from its settings menu makes the host's window 780 x 465. Screenshots are kept in the
+build tree (MIRELO_E2E_ARTEFACTS)."""
 
 import os
 import subprocess
@@ -48,9 +47,8 @@ def picture_spread(path, state):
     return float(done.stdout)
 
 
-class EditorTestCase(E2ETestCase):
+class EditorTest(E2ETestCase):
     need_host = True
-    picture_prefix = FLAVOR
 
     def setUp(self):
         super().setUp()
@@ -66,16 +64,12 @@ class EditorTestCase(E2ETestCase):
 
     def artefact(self, name):
         directory = ARTEFACTS or os.path.join(os.getcwd(), "artefacts")
-        return os.path.join(directory, "editor_%s_%s.png" % (self.picture_prefix, name))
+        return os.path.join(directory, "editor_%s_%s.png" % (FLAVOR, name))
 
     def keep_screenshot(self, host, name):
         path = self.artefact(name)
         host.screenshot(path)
         return path
-
-
-class EditorTest(EditorTestCase):
-    """Each deliverable's own editor."""
 
     def test_opens_at_its_size_and_draws(self):
         host = self.open_editor()
@@ -132,13 +126,6 @@ class EditorTest(EditorTestCase):
         self.assertEqual((state["windowWidth"], state["windowHeight"]), (780, 465))
         path = self.keep_screenshot(host, "150_at_open")
         self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
-
-
-class EditorControlsTest(EditorTestCase):
-    """The editor-fixture bundle, whose editor holds a knob and its value field where the
-    product's layout puts "Control": dragging and typing must reach the host."""
-
-    picture_prefix = "fixture"
 
     def test_dragging_a_knob_reaches_the_host(self):
         host = self.open_editor()

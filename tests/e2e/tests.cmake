@@ -68,12 +68,3 @@ if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
         "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>" "PYTHONDONTWRITEBYTECODE=1")
 endif()
 
-# Dragging and typing in a real host, on the editor-fixture bundle (its editor holds the
-# controls the product's layout will place): one test, under its own Xvfb.
-if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx)
-    include("${CMAKE_CURRENT_LIST_DIR}/editor_fixture/fixture.cmake")
-    mirelo_add_e2e_test(editor.e2e.EditorControlsTest test_editor.EditorControlsTest
-        "MIRELO_E2E_BUNDLE=${MIRELO_EDITOR_FIXTURE_BUNDLE}" "MIRELO_E2E_FLAVOR=avx"
-        "MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>" "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>"
-        "MIRELO_E2E_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts" "PYTHONDONTWRITEBYTECODE=1")
-endif()
