@@ -44,6 +44,7 @@ class Xvfb:
                               capture_output=True, text=True, timeout=30)
         if done.returncode != 0:
             raise AssertionError("xdotool %s failed: %s" % (" ".join(map(str, args)), done.stderr))
+        return done.stdout.strip()
 
     def close(self):
         if self.process.poll() is None:

@@ -149,8 +149,11 @@ class EditorTest(E2ETestCase):
         host = self.open_editor()
         state = host.state()
         x, y = centre(CONTROL_FIELD, state)
+        host_focus = self.xvfb.xdotool("getwindowfocus", "-f")
         self.xvfb.xdotool("mousemove", x, y, "click", "1")  # edits with all the text selected
         host.pump(200)
+        self.assertNotEqual(self.xvfb.xdotool("getwindowfocus", "-f"), host_focus,
+                            "the editing field takes the keyboard")
         self.xvfb.xdotool("type", "37.5")
         self.xvfb.xdotool("key", "Return")
         host.pump(300)
@@ -158,6 +161,8 @@ class EditorTest(E2ETestCase):
         self.assertAlmostEqual(control["value"], 0.375, places=3)
         self.assertEqual(control["text"], "37.50")
         self.keep_screenshot(host, "value_typed")
+        self.assertEqual(self.xvfb.xdotool("getwindowfocus", "-f"), host_focus,
+                         "the keyboard goes back to the host after the edit")
 
 
 if __name__ == "__main__":
