@@ -102,6 +102,7 @@ public:
     bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                  const CButtonState& buttons) override;
     void invalidRect(const CRect& r) override;
+    void invalid() override { invalidRect(designSize); }
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
 
     // IPlatformFrameCallback (device pixels).

@@ -95,6 +95,19 @@ TEST_F(ControlsTest, CircularKnobFollowsTheAngleAndNeverJumpsAcrossTheGap) {
     EXPECT_NEAR(knob->getValue(), 0.6f, 1e-5);
 }
 
+TEST_F(ControlsTest, AKnobsOwnModeOverridesTheEditors) {
+    editor.knobMode = kCircularMode;
+    CKnob* knob = addKnob(14, 0.5f);
+    knob->setKnobMode(kLinearMode);
+    dragFrom(120, 120, 120, 100);
+    EXPECT_NEAR(knob->getValue(), 0.6f, 1e-5);
+    editor.knobMode = -1; // nobody says: circular
+    knob->setKnobMode(-1);
+    EXPECT_EQ(knob->effectiveKnobMode(CButtonState()), kCircularMode);
+    editor.knobMode = kRelativCircularMode;
+    EXPECT_EQ(knob->effectiveKnobMode(CButtonState()), kCircularMode);
+}
+
 TEST_F(ControlsTest, EscapeCancelsAKnobDrag) {
     editor.knobMode = kLinearMode;
     CKnob* knob = addKnob(19, 0.3f);

@@ -45,7 +45,10 @@ TEST_F(PanelTest, DrawsAtEveryZoomWithTheSameDesignCoordinates) {
                           {1.75, 910, 543, "panel_175.png"},
                           {2.0, 1040, 620, "panel_200.png"}};
     for (const Case& c : cases) {
+        window->render();
         ASSERT_TRUE(frame->setZoom(c.zoom));
+        ASSERT_FALSE(window->pendingInvalidations().empty());
+        EXPECT_EQ(window->pendingInvalidations().back().right, c.width) << "all of it redraws";
         EXPECT_EQ(window->width(), c.width);
         EXPECT_EQ(window->height(), c.height);
         EXPECT_EQ(frame->getViewSize().getWidth(), c.width);
@@ -134,6 +137,55 @@ TEST_F(PanelTest, AToolTipStaysInsideTheFrame) {
     EXPECT_LE(tip->getViewSize().right, 520);
     EXPECT_LE(tip->getViewSize().bottom, 310);
     EXPECT_GE(tip->getViewSize().left, 0);
+}
+
+TEST_F(PanelTest, APictureLetsClicksThroughUnlessMadeOpaqueAndStillShowsItsTooltip) {
+    SharedPointer<CBitmap> picture = makeOwned(makeBitmap(520, 310, {0x80FF0000}));
+    auto* overlay = new CTabView(CRect(0, 0, 520, 310), CRect(0, 0, 520, 310), picture);
+    overlay->setTooltipText("Detected invalid sampling rate.\n");
+    frame->addView(overlay);
+    auto* button = dynamic_cast<COnOffButton*>(frame->getView(2));
+    ASSERT_NE(button, nullptr);
+    clickAt(190, 50);
+    EXPECT_EQ(button->getValue(), 1.f) << "a picture is transparent to clicks";
+    overlay->setTransparency(false);
+    clickAt(190, 50);
+    EXPECT_EQ(button->getValue(), 1.f) << "an opaque picture keeps them";
+    frame->enableTooltips(true);
+    moveTo(300, 250);
+    window->advance(1000);
+    EXPECT_EQ(frame->shownTooltip(), "Detected invalid sampling rate.\n");
+    window->savePng(artifactsDir() + "/overlay_tooltip.png");
+}
+
+TEST_F(PanelTest, HoverFollowsTheDeepestViewUnderThePointer) {
+    struct HoverView : CView {
+        using CView::CView;
+        CMouseEventResult onMouseEntered(CPoint&, const CButtonState&) override {
+            ++entered;
+            return kMouseEventHandled;
+        }
+        CMouseEventResult onMouseExited(CPoint&, const CButtonState&) override {
+            ++exited;
+            return kMouseEventHandled;
+        }
+        int entered = 0, exited = 0;
+    };
+    auto* group = new CViewContainer(CRect(300, 200, 400, 280));
+    group->setTransparency(true);
+    auto* inner = new HoverView(CRect(10, 10, 50, 50));
+    group->addView(inner);
+    frame->addView(group);
+    moveTo(320, 220);
+    EXPECT_EQ(frame->getMouseOverView(), inner);
+    EXPECT_EQ(inner->entered, 1);
+    moveTo(330, 230);
+    EXPECT_EQ(inner->entered, 1);
+    moveTo(380, 270);
+    EXPECT_EQ(frame->getMouseOverView(), group);
+    EXPECT_EQ(inner->exited, 1);
+    window->exitMouse();
+    EXPECT_EQ(frame->getMouseOverView(), nullptr);
 }
 
 TEST_F(PanelTest, NothingIsRedrawnWhileNothingChanges) {
