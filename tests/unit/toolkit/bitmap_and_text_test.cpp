@@ -1,6 +1,7 @@
 #include "tests/unit/toolkit/toolkit_fixture.h"
 #include <cairo.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace toolkit_test {
@@ -10,6 +11,7 @@ class BitmapTest : public ToolkitTest {
 protected:
     void TearDown() override {
         setResourcesFolder("");
+        std::filesystem::remove_all(tempDir());
         ToolkitTest::TearDown();
     }
 };

@@ -197,3 +197,32 @@ TEST_F(ProductFixture, InputSourceMenuBeforeTheProcessorLinks) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace TestHost;
+namespace L = Mirelo::Layout;
+
+TEST_F(ProductFixture, HostScaleChangeWhileAFieldEditsOrAMenuIsOpen) {
+    open();
+    FUnknownPtr<IPlugViewContentScaleSupport> scale(static_cast<IPlugView*>(view));
+    ASSERT_TRUE(scale);
+    click(L::kMixField.x + 10, L::kMixField.y + 10);
+    window->type("25");
+    EXPECT_EQ(scale->setContentScaleFactor(1.5f), kResultTrue);
+    window->key(kPlatformKeyReturn);
+    EXPECT_NEAR(controller->getParamNormalized(Mirelo::kParamMix), 0.25, 1e-6);
+
+    auto* menu = static_cast<COptionMenu*>(view->controls[Mirelo::kParamType]);
+    click(L::kType.x + 10, L::kType.y + 10);
+    window->advance(20);
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(scale->setContentScaleFactor(2.f), kResultTrue);
+    window->renderAll();
+    window->key(kPlatformKeyEscape);
+    window->advance(300);
+    EXPECT_EQ(window->width(), 1040);
+    EXPECT_EQ(controller->getParamNormalized(Mirelo::kParamType), 0.0);
+}
+
+} // namespace
