@@ -2,9 +2,11 @@
 free display itself (-displayfd), mirelo_host opens the plug-in's editor on it and answers
 commands, and xdotool plays the user."""
 
+import ctypes
 import json
 import os
 import queue
+import signal
 import subprocess
 import threading
 import time
@@ -12,6 +14,12 @@ import time
 from e2e_support import BUNDLE, HOST, tool_env
 
 REPLY_PREFIX = "@@ "
+PR_SET_PDEATHSIG = 1
+
+
+def die_with_parent():
+    """In the child: a test killed by its timeout takes its server and host with it."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 class Xvfb:
@@ -19,7 +27,8 @@ class Xvfb:
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
         os.close(write_end)
         number = b""
         deadline = time.time() + 20
@@ -64,7 +73,7 @@ class EditorHost:
         self.process = subprocess.Popen(
             [HOST, "editor", bundle, "--seconds", "240"] + [str(o) for o in options],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-            env=xvfb.env())
+            env=xvfb.env(), preexec_fn=die_with_parent)
         self.replies = queue.Queue()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
