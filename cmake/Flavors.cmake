@@ -35,6 +35,13 @@ function(mirelo_resources)
     set_property(GLOBAL APPEND PROPERTY MIRELO_RESOURCES ${ARGN})
 endfunction()
 
+# mirelo_resource_directory(TARGET DIR): a directory that TARGET fills at build time, copied
+# as a whole into every bundle's Contents/Resources.
+function(mirelo_resource_directory target dir)
+    set_property(GLOBAL PROPERTY MIRELO_RESOURCE_TARGET ${target})
+    set_property(GLOBAL PROPERTY MIRELO_RESOURCE_DIRECTORY ${dir})
+endfunction()
+
 function(mirelo_add_flavor flavor)
     cmake_parse_arguments(F "" "BUNDLE_NAME" "FLAGS;DEFINES" ${ARGN})
     get_property(areas GLOBAL PROPERTY MIRELO_AREAS)
@@ -113,6 +120,15 @@ function(mirelo_add_flavor flavor)
                 COMMAND ${CMAKE_COMMAND} -E copy_if_different "${res}"
                         "${bundle}/Contents/Resources/${name}")
         endforeach()
+        get_property(res_target GLOBAL PROPERTY MIRELO_RESOURCE_TARGET)
+        get_property(res_dir GLOBAL PROPERTY MIRELO_RESOURCE_DIRECTORY)
+        if(res_target)
+            add_dependencies(${mod} ${res_target})
+            add_custom_command(TARGET ${mod} POST_BUILD
+                COMMAND ${CMAKE_COMMAND} -E copy_directory "${res_dir}"
+                        "${bundle}/Contents/Resources"
+                VERBATIM)
+        endif()
     endif()
 
     set(MIRELO_FLAVORS ${MIRELO_FLAVORS} ${flavor} PARENT_SCOPE)

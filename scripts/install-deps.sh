@@ -7,6 +7,9 @@ PACKAGES=(
   libfftw3-dev librubberband-dev libsoxr-dev libaubio-dev espeak-ng sox
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-ipafont-gothic
+  libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+  xvfb xdotool imagemagick x11-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,6 +7,7 @@
 #include "sdk/host_call_guard.h"
 #include "sdk/link_registry.h"
 #include "sdk/utf16.h"
+#include "ui/editor/gui_editor.h"
 
 #include <cmath>
 #include <cstdint>
@@ -223,7 +224,9 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value)
         int32 program = static_cast<int32>(Mirelo::clampUnit(value) * kProgramCount);
         if (program > kProgramCount - 1) program = kProgramCount - 1;
         if (program < Mirelo::kFactoryPresetCount) loadFactoryPreset(program);
+        return kResultOk;
     }
+    showValueInEditor(tag, value);
     return kResultOk;
 } catch (...) {
     return Mirelo::exceptionResult();
@@ -269,6 +272,23 @@ tresult PLUGIN_API Controller::getUnitInfo(int32 unitIndex, UnitInfo& info) try 
     return Mirelo::exceptionResult();
 }
 
+void Controller::showValueInEditor(ParamID tag, ParamValue value) {
+    if (!editor || tag > static_cast<ParamID>(Mirelo::kLastEffectParam)) return;
+    VSTGUI::CControl* control = editor->controls[tag];
+    if (!control) return;
+    double v = value;
+    const int32 kind = Mirelo::kParamSpecs[tag].kind;
+    if (kind == Mirelo::kParamKindList)
+        v = normalizedParamToPlain(tag, value);
+    else if (kind == Mirelo::kParamKindOnOff)
+        v = std::round(value);
+    control->setVisible(false);
+    control->setValue(static_cast<float>(v));
+    control->setVisible(true);
+    control->setDirty(true);
+    editor->updateValueText(static_cast<int32>(tag));
+}
+
 void Controller::loadFactoryPreset(int32 row) {
     if (row < 1 || row >= Mirelo::kFactoryPresetCount) return;
     for (const int32 id : Mirelo::kPresetParamOrder) {
@@ -291,15 +311,32 @@ IPlugView* PLUGIN_API Controller::createView(FIDString name) try {
 
 IPlugView* Controller::createEditor(FIDString name) {
     if (!isEditorViewName(name)) return nullptr;
-    return nullptr; // no editor view yet
+    editor = new GUIEditor(this, processorLayout, processorStatus);
+    return editor;
 }
 
 bool Controller::isEditorViewName(FIDString name) {
     return name && std::strcmp(name, ViewType::kEditor) == 0;
 }
 
-void Controller::editorDestroyed(EditorView* /*editor*/) {
-    editor = nullptr;
+void Controller::editorDestroyed(EditorView* view) {
+    // An older view going away leaves the newer one in place.
+    if (editor && static_cast<EditorView*>(editor) == view) editor = nullptr;
+}
+
+bool Controller::hasOpenEditor() const {
+    return editor && editor->isOpen();
+}
+
+void Controller::busLayoutChanged() {
+    if (!hasOpenEditor()) return;
+    editor->removeBusLayoutControls();
+    editor->createBusLayoutControls();
+    editor->refreshStatusOverlay();
+}
+
+void Controller::statusChanged() {
+    if (hasOpenEditor()) editor->refreshStatusOverlay();
 }
 
 void Controller::attachProcessorWords(Mirelo::ProcessorLink* from,
@@ -309,6 +346,8 @@ void Controller::attachProcessorWords(Mirelo::ProcessorLink* from,
     if (!processorLayout) processorLayout = busLayout;
     if (!processorStatus) processorStatus = status;
     processorLink = from;
+    // An editor made before the link reads the words from now on.
+    if (editor) editor->setProcessorWords(processorLayout, processorStatus);
 }
 
 void Controller::requestRestart(int32 flags) {
@@ -321,6 +360,11 @@ void Controller::processorGone(Mirelo::ProcessorLink* processor) {
     processorStatus = nullptr;
     processorFlags = 0;
     processorLink = nullptr;
+    // The editor must not read words of a processor that no longer exists.
+    if (editor) {
+        editor->setProcessorWords(nullptr, nullptr);
+        editor->refreshStatusOverlay();
+    }
 }
 
 } // namespace Vst

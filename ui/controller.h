@@ -42,7 +42,7 @@ public:
     // parameters and before the settings. Empty here.
     virtual void registerProductParameters() {}
     virtual void registerProductExtras() {}
-    // The editor view for `name`, or nullptr. No editor view exists yet.
+    // The editor view for `name` (a plain GUIEditor here), or nullptr.
     virtual IPlugView* createEditor(FIDString name);
 
     static bool isEditorViewName(FIDString name);
@@ -55,9 +55,9 @@ public:
     void attachProcessorWords(Mirelo::ProcessorLink* from, const Mirelo::ProcessorWord* busLayout,
                               const Mirelo::ProcessorWord* status) override;
     void setProcessorFlags(uint64 bits) override { processorFlags |= bits; }
-    bool hasOpenEditor() const override { return editor != nullptr; }
-    void busLayoutChanged() override {}
-    void statusChanged() override {}
+    bool hasOpenEditor() const override;
+    void busLayoutChanged() override;
+    void statusChanged() override;
     void requestRestart(int32 flags) override;
     void processorGone(Mirelo::ProcessorLink* processor) override;
 
@@ -83,6 +83,8 @@ private:
     void registerProgramList();
     void sendAddress();
     void sendClear();
+    // Moves the open editor's control and value field for tag to a new normalized value.
+    void showValueInEditor(ParamID tag, ParamValue value);
 };
 
 } // namespace Vst

@@ -1,5 +1,7 @@
 #include "ui/mirelo_controller.h"
 
+#include "ui/editor/mirelo_gui_editor.h"
+
 namespace Steinberg {
 namespace Vst {
 
@@ -9,7 +11,8 @@ FUnknown* MireloController::createInstance(void* /*context*/) {
 
 IPlugView* MireloController::createEditor(FIDString name) {
     if (!isEditorViewName(name)) return nullptr;
-    return nullptr; // the product editor view is not built yet
+    editor = new MireloGUIEditor(this, processorLayout, processorStatus);
+    return editor;
 }
 
 } // namespace Vst

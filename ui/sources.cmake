@@ -2,7 +2,7 @@ mirelo_area(ui
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
         ${CMAKE_CURRENT_LIST_DIR}/mirelo_controller.cpp
-    DEPS plugin/model sdk)
+    DEPS plugin/model sdk ui/editor)
 
 # The loadable module's own code: the factory and the Linux entry points. It needs the
 # processor, so it joins once the processor area is there.

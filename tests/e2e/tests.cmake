@@ -29,7 +29,15 @@ set(_e2e_host_cases HostViewTest PassThroughTest BypassFadeTest FactoryPresetTes
 set(_e2e_module_cases
     test_harmony.HarmonyScaleTest test_harmony.HarmonyPresetTest
     test_high_rates.LatencyAtEveryRateTest test_high_rates.HighRatePitchTest test_high_rates.HighRateSignalTest
-    test_demo.DemoTest)
+    test_demo.DemoTest
+    test_editor.EditorTest)
+
+# mirelo_add_e2e_test(NAME CASE ENV...): one unittest case of this folder as one CTest test.
+function(mirelo_add_e2e_test name case)
+    add_test(NAME ${name} COMMAND "${_e2e_python}" -m unittest -v ${case}
+             WORKING_DIRECTORY "${_e2e_dir}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 300 LABELS e2e)
+endfunction()
 
 foreach(flavor ${MIRELO_FLAVORS})
     if(NOT TARGET mirelo_vst3_${flavor})
@@ -39,6 +47,7 @@ foreach(flavor ${MIRELO_FLAVORS})
         "MIRELO_E2E_BUNDLE=${MIRELO_BUNDLE_${flavor}}"
         "MIRELO_E2E_FLAVOR=${flavor}"
         "MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>"
+        "MIRELO_E2E_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts"
         "PYTHONDONTWRITEBYTECODE=1")
     set(_cases "")
     foreach(case ${_e2e_probe_cases})
@@ -51,19 +60,14 @@ foreach(flavor ${MIRELO_FLAVORS})
     list(APPEND _cases ${_e2e_module_cases})
     foreach(case ${_cases})
         string(REGEX REPLACE "^.*\\." "" _short "${case}")
-        set(_name "${flavor}.e2e.${_short}")
-        add_test(NAME ${_name} COMMAND "${_e2e_python}" -m unittest -v ${case}
-                 WORKING_DIRECTORY "${_e2e_dir}")
-        set_tests_properties(${_name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300 LABELS e2e)
+        mirelo_add_e2e_test("${flavor}.e2e.${_short}" ${case} ${_env})
     endforeach()
 endforeach()
 
 # Both deliverables render the same input alike (test_flavor_agreement.py): one test for the pair.
 if(TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
-    add_test(NAME flavors.e2e.FlavorAgreementTest
-             COMMAND "${_e2e_python}" -m unittest -v test_flavor_agreement.FlavorAgreementTest
-             WORKING_DIRECTORY "${_e2e_dir}")
-    set_tests_properties(flavors.e2e.FlavorAgreementTest PROPERTIES
-        ENVIRONMENT "MIRELO_E2E_BUNDLE_AVX=${MIRELO_BUNDLE_avx};MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_sse};MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>;PYTHONDONTWRITEBYTECODE=1"
-        TIMEOUT 300 LABELS e2e)
+    mirelo_add_e2e_test(flavors.e2e.FlavorAgreementTest test_flavor_agreement.FlavorAgreementTest
+        "MIRELO_E2E_BUNDLE_AVX=${MIRELO_BUNDLE_avx}" "MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_sse}"
+        "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>" "PYTHONDONTWRITEBYTECODE=1")
 endif()
+

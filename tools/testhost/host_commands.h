@@ -7,5 +7,7 @@ namespace MireloHost {
 
 int runInfo(const HostOptions& options);
 int runRender(const HostOptions& options);
+// Opens the editor and answers a test's commands on stdin until "quit" or end of input.
+int runEditor(const HostOptions& options);
 
 } // namespace MireloHost

@@ -73,6 +73,15 @@ juce::String usageText() {
       --output FILE.wav      32-bit float WAV of the output
       --dump PREFIX          PREFIX.in.f64 and PREFIX.out.f64 (planar doubles)
       --report FILE          JSON report (default: stdout)
+
+  mirelo_host editor BUNDLE.vst3 [--set ID=NORM ...] [--rate HZ] [--in 1|2] [--seconds S]
+      Opens the plug-in's editor in a window at the screen's top left (run it under an X
+      server) and answers one command per stdin line with one JSON line on stdout ("@@ "
+      first): state (window and editor geometry), params (values and texts), changes (value
+      changes and gestures the plug-in reported, with times), set ID NORM (host automation),
+      pump MS, screenshot FILE.png (import -window root), close and open (the editor
+      closed, and opened again as a new view), quit. --set values are applied
+      before the editor opens; it closes after S seconds (default 120) or at end of input.
 )";
 }
 
@@ -85,7 +94,10 @@ bool parseOptions(const juce::StringArray& args, HostOptions& options, juce::Str
         options.command = Command::info;
     else if (args[0] == "render")
         options.command = Command::render;
-    else {
+    else if (args[0] == "editor") {
+        options.command = Command::editor;
+        options.signal.seconds = 120.0; // how long the editor stays open at most
+    } else {
         error = "unknown command: " + args[0];
         return false;
     }

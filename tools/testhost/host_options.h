@@ -8,7 +8,7 @@
 
 namespace MireloHost {
 
-enum class Command { help, info, render };
+enum class Command { help, info, render, editor };
 
 // Something that happens to the plug-in at a sample position of the render; the host
 // splits its blocks there, so the change lands on that exact sample.

@@ -34,6 +34,8 @@ private:
             return runInfo(options);
         case Command::render:
             return runRender(options);
+        case Command::editor:
+            return runEditor(options);
         case Command::help:
             break;
         }

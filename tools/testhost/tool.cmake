@@ -40,7 +40,9 @@ if(MIRELO_BUILD_TEST_HOST)
         ${CMAKE_CURRENT_LIST_DIR}/host_options.cpp
         ${CMAKE_CURRENT_LIST_DIR}/signal_generator.cpp
         ${CMAKE_CURRENT_LIST_DIR}/plugin_session.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/host_commands.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/host_commands.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_command.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/parameter_log.cpp)
     target_compile_options(mirelo_host PRIVATE ${MIRELO_WARNINGS})
     target_link_libraries(mirelo_host PRIVATE mirelo_testhost_juce)
 endif()

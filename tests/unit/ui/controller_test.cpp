@@ -1,4 +1,5 @@
 #include "tests/unit/ui/host_fakes.h"
+#include "tests/unit/ui/hosted_controller.h"
 #include "ui/mirelo_controller.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -18,23 +19,7 @@ std::u16string text(const TChar* s) {
     return std::u16string(reinterpret_cast<const char16_t*>(s));
 }
 
-// A controller as the host sets it up: created by its create function, initialised with a
-// host context that can allocate messages, connected to a recording peer, with a handler.
-struct ControllerFixture : ::testing::Test {
-    ControllerFixture() {
-        FUnknown* unknown = MireloController::createInstance(nullptr);
-        unknown->queryInterface(IEditController::iid, reinterpret_cast<void**>(&edit));
-        unknown->release();
-        controller = static_cast<MireloController*>(edit);
-        EXPECT_EQ(controller->initialize(&host), kResultOk);
-        controller->connect(&peer);
-        controller->setComponentHandler(&handler);
-    }
-    ~ControllerFixture() override {
-        controller->disconnect(&peer);
-        controller->terminate();
-        edit->release();
-    }
+struct ControllerFixture : ::testing::Test, HostedController {
     double plain(ParamID id) {
         return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
     }
@@ -42,12 +27,6 @@ struct ControllerFixture : ::testing::Test {
         StateStream s(bytes);
         return controller->setComponentState(&s.stream);
     }
-
-    HostApplication host;
-    RecordingPeer peer;
-    RecordingHandler handler;
-    IEditController* edit = nullptr;
-    MireloController* controller = nullptr;
 };
 
 struct Expected {
@@ -276,8 +255,8 @@ TEST_F(ControllerFixture, SendsItsAddressUntilAProcessorLinks) {
     EXPECT_TRUE(peer.messages.empty());
 }
 
-TEST_F(ControllerFixture, NoEditorViewYet) {
-    EXPECT_EQ(controller->createView("editor"), nullptr);
+TEST_F(ControllerFixture, MakesAViewOnlyForTheEditorName) {
+    EXPECT_EQ(controller->createView("Editor"), nullptr);
     EXPECT_EQ(controller->createView(nullptr), nullptr);
     EXPECT_TRUE(Controller::isEditorViewName("editor"));
     EXPECT_FALSE(Controller::isEditorViewName("Editor"));

@@ -16,3 +16,19 @@ if("plugin" IN_LIST _mirelo_areas)
             ${CMAKE_CURRENT_LIST_DIR}/state_agreement_test.cpp
         LIBS vst3sdk_hosting)
 endif()
+
+# The editor, opened offscreen on a fake host with the generated bitmaps and fonts.
+mirelo_add_unit_test(editor_tests AREAS ui ui/editor
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/editor_commands_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_controls_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_product_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_view_test.cpp
+    LIBS vst3sdk_hosting)
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-artefacts")
+foreach(flavor ${MIRELO_FLAVORS})
+    add_dependencies(editor_tests_${flavor} mirelo_resources_dir)
+    target_compile_definitions(editor_tests_${flavor} PRIVATE
+        MIRELO_TEST_RESOURCES="${MIRELO_RESOURCE_DIR}"
+        MIRELO_TEST_ARTEFACTS="${CMAKE_BINARY_DIR}/test-artefacts")
+endforeach()

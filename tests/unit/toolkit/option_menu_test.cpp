@@ -1,0 +1,217 @@
+#include "tests/unit/toolkit/toolkit_fixture.h"
+#include "ui/toolkit/option_menu_overlay.h"
+
+namespace toolkit_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class OptionMenuTest : public ToolkitTest {
+protected:
+    COptionMenu* addMenu(int32_t tag, int entries, const CRect& r = CRect(34, 92, 84, 112)) {
+        auto* menu = new COptionMenu(r, &listener, tag);
+        for (int i = 0; i < entries; ++i) menu->addEntry("Entry " + std::to_string(i));
+        menu->setStyle(kCheckStyle);
+        frame->addView(menu);
+        return menu;
+    }
+    OptionMenuOverlay* overlay() { return dynamic_cast<OptionMenuOverlay*>(frame->getModalView()); }
+    void clickEntry(int column, int index) {
+        CRect r = overlay()->entryRect(column, index);
+        ASSERT_FALSE(r.isEmpty()) << "entry " << index << " is not shown";
+        clickAt(r.left + 5, (r.top + r.bottom) / 2);
+    }
+    void hoverEntry(int column, int index) {
+        CRect r = overlay()->entryRect(column, index);
+        ASSERT_FALSE(r.isEmpty());
+        moveTo(r.left + 5, (r.top + r.bottom) / 2);
+    }
+    void fadeOut() { window->advance(OptionMenuOverlay::kFadeMilliseconds + 30); }
+};
+
+TEST_F(OptionMenuTest, SetValueRoundsAndIgnoresIndicesOutOfRange) {
+    struct Case {
+        float in;
+        float expected;
+    };
+    const Case cases[] = {{1.4f, 1.f}, {1.6f, 2.f}, {-0.4f, 0.f}, {-1.f, 0.f},
+                          {3.f, 0.f},  {2.f, 2.f},  {7.f, 2.f},   {NAN, 2.f}};
+    COptionMenu menu;
+    for (int i = 0; i < 3; ++i) menu.addEntry(std::to_string(i));
+    for (const Case& c : cases) {
+        menu.setValue(c.in);
+        EXPECT_EQ(menu.getValue(), c.expected) << c.in;
+    }
+    menu.setValueNormalized(0.5f);
+    EXPECT_EQ(menu.getCurrentIndex(), 1);
+    menu.addSeparator();
+    EXPECT_EQ(menu.getNbEntries(), 4) << "separators count";
+    EXPECT_TRUE(menu.getEntry(3)->isSeparator());
+}
+
+TEST_F(OptionMenuTest, AClickOpensTheListAndAChoiceArrivesAfterTheFade) {
+    COptionMenu* menu = addMenu(12, 5);
+    clickAt(50, 100);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_TRUE(menu->isOpen());
+    window->savePng(artifactsDir() + "/option_menu_open.png");
+    clickEntry(0, 3);
+    EXPECT_TRUE(listener.calls.empty()) << "nothing before the fade ends";
+    fadeOut();
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(menu->getCurrentIndex(), 3);
+    EXPECT_EQ(listener.calls,
+              (Calls{"begin 12", "host begin 12", "changed 12", "host end 12", "end 12"}));
+    int32_t index = -2;
+    EXPECT_EQ(menu->getLastItemMenu(index), menu);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(menu->displayText(), "Entry 3");
+}
+
+TEST_F(OptionMenuTest, AClickOutsideTheListCancels) {
+    COptionMenu* menu = addMenu(13, 5);
+    menu->setValue(2);
+    clickAt(50, 100, kPlatformRButton);
+    ASSERT_NE(overlay(), nullptr);
+    clickAt(500, 300);
+    fadeOut();
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_EQ(menu->getCurrentIndex(), 2);
+    EXPECT_TRUE(listener.calls.empty());
+    int32_t index = 0;
+    EXPECT_EQ(menu->getLastItemMenu(index), nullptr);
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(OptionMenuTest, WhileOpenTheListTakesEveryClick) {
+    addMenu(12, 3);
+    SharedPointer<CBitmap> bitmap = makeOwned(makeBitmap(30, 40, {0xFF000000, 0xFFFFFFFF}, 20));
+    auto* button = new COnOffButton(CRect(300, 200, 330, 220), &listener, 1, bitmap);
+    frame->addView(button);
+    clickAt(50, 100);
+    clickAt(310, 210); // cancels the list, does not reach the button
+    EXPECT_EQ(button->getValue(), 0.f);
+}
+
+TEST_F(OptionMenuTest, AChoiceInASubMenuNamesTheSubMenuAndLeavesTheTopValue) {
+    // Held by value and never added to the frame, like a settings menu.
+    COptionMenu top(CRect(), &listener, 99);
+    COptionMenu presets;
+    COptionMenu zoom;
+    zoom.setStyle(kCheckStyle);
+    for (const char* name : {"Half Down", "Bend Up 1oct", "Flat Pitch"}) presets.addEntry(name);
+    for (const char* name : {"100%", "125%", "150%", "175%", "200%"}) zoom.addEntry(name);
+    top.setStyle(kPopupStyle);
+    top.addEntry(&presets, "Factory Presets");
+    top.addEntry(&zoom, "Zoom");
+    top.addEntry("Reset");
+    ASSERT_TRUE(top.popup(frame, CPoint(200, 100)));
+    EXPECT_EQ(overlay()->columnRect(0).getTopLeft(), CPoint(200, 100)) << "at the click point";
+    hoverEntry(0, 1);
+    ASSERT_EQ(overlay()->columnCount(), 2);
+    window->savePng(artifactsDir() + "/option_menu_submenu.png");
+    clickEntry(1, 3);
+    fadeOut();
+    int32_t index = -1;
+    EXPECT_EQ(top.getLastItemMenu(index), &zoom);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(zoom.getCurrentIndex(), 3);
+    EXPECT_EQ(top.getValue(), 0.f);
+    EXPECT_EQ(listener.count("changed 99"), 1);
+    // A plain entry of the top menu.
+    ASSERT_TRUE(top.popup(frame, CPoint(200, 100)));
+    clickEntry(0, 2);
+    fadeOut();
+    EXPECT_EQ(top.getLastItemMenu(index), &top);
+    EXPECT_EQ(index, 2);
+}
+
+TEST_F(OptionMenuTest, ALongListFitsTheFrameAndScrolls) {
+    COptionMenu* menu = addMenu(12, 53);
+    menu->setValue(26);
+    clickAt(50, 100);
+    ASSERT_NE(overlay(), nullptr);
+    CRect column = overlay()->columnRect(0);
+    EXPECT_GE(column.top, 0);
+    EXPECT_LE(column.bottom, 310);
+    EXPECT_TRUE(overlay()->isScrollable(0));
+    int rows = overlay()->visibleRows(0);
+    EXPECT_LT(rows, 53);
+    EXPECT_FALSE(overlay()->entryRect(0, 26).isEmpty()) << "the current entry is shown";
+    // The wheel scrolls to the end; the last entry can be chosen.
+    for (int i = 0; i < 30; ++i) window->wheel(px(column.left + 5), px(column.top + 50), -1);
+    EXPECT_EQ(overlay()->firstVisible(0), 53 - rows);
+    window->savePng(artifactsDir() + "/option_menu_scrolled.png");
+    clickEntry(0, 52);
+    fadeOut();
+    EXPECT_EQ(menu->getCurrentIndex(), 52);
+    // The scroll rows page through the list.
+    menu->setValue(0);
+    clickAt(50, 100);
+    EXPECT_EQ(overlay()->firstVisible(0), 0);
+    column = overlay()->columnRect(0);
+    clickAt(column.left + 5, column.bottom - 5);
+    EXPECT_EQ(overlay()->firstVisible(0), rows - 1);
+    clickAt(column.left + 5, column.top + 5);
+    EXPECT_EQ(overlay()->firstVisible(0), 0);
+}
+
+TEST_F(OptionMenuTest, PopupStyleOpensWithTheCurrentEntryOverTheControl) {
+    COptionMenu* menu = addMenu(12, 5, CRect(200, 150, 260, 170));
+    menu->setStyle(kPopupStyle | kCheckStyle);
+    menu->setValue(2);
+    clickAt(210, 160);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_NEAR(overlay()->entryRect(0, 2).top, 150, 0.01);
+    clickAt(500, 10);
+    fadeOut();
+    menu->setStyle(kCheckStyle);
+    clickAt(210, 160);
+    EXPECT_GE(overlay()->columnRect(0).top, 170) << "below the control";
+}
+
+TEST_F(OptionMenuTest, KeysNavigateAndEscapeCancels) {
+    COptionMenu* menu = addMenu(12, 5);
+    clickAt(50, 100);
+    VstKeyCode down, enter, escape;
+    down.virt = VKEY_DOWN;
+    enter.virt = VKEY_RETURN;
+    escape.virt = VKEY_ESCAPE;
+    frame->onKeyDown(down);
+    frame->onKeyDown(down);
+    frame->onKeyDown(enter);
+    fadeOut();
+    EXPECT_EQ(menu->getCurrentIndex(), 1);
+    clickAt(50, 100);
+    frame->onKeyDown(escape);
+    fadeOut();
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_EQ(menu->getCurrentIndex(), 1);
+}
+
+TEST_F(OptionMenuTest, RemovingTheMenuWhileOpenClosesTheList) {
+    COptionMenu* menu = addMenu(2, 4);
+    clickAt(50, 100);
+    ASSERT_NE(overlay(), nullptr);
+    frame->removeView(menu);
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    window->advance(1000);
+    clickAt(50, 100);
+    EXPECT_TRUE(listener.calls.empty());
+}
+
+TEST_F(OptionMenuTest, AMenuHeldByValueMayDieWhileOpen) {
+    {
+        COptionMenu menu(CRect(), &listener, 5);
+        menu.addEntry("One");
+        ASSERT_TRUE(menu.popup(frame, CPoint(10, 10)));
+        clickEntry(0, 0); // fading
+    }
+    window->advance(1000);
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_TRUE(listener.calls.empty());
+}
+
+} // namespace
+} // namespace toolkit_test

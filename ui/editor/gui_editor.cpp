@@ -1,0 +1,385 @@
+#include "ui/editor/gui_editor.h"
+
+#include "plugin/parameters.h"
+#include "plugin/processor_words.h"
+#include "ui/editor/about_box.h"
+#include "ui/editor/editor_texts.h"
+#include "ui/editor/overlay_label.h"
+#include "ui/editor/settings_menu.h"
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace Steinberg {
+namespace Vst {
+namespace {
+
+using namespace VSTGUI;
+
+constexpr CColor kFieldText{0xF0, 0xF0, 0xF0};
+constexpr CColor kFieldBack{0x00, 0x00, 0x00};
+constexpr CColor kLabelFrame{0x7F, 0x7F, 0x7F};
+constexpr CColor kEditFrame{0x00, 0xFF, 0xFF};
+// The status label in the overlay's top-left corner.
+const CRect kStatusLabelRect(0, 0, 30, 16);
+constexpr int32 kStatusBitCount = 1;
+
+CRect zoomedRect(double zoom) {
+    return CRect(0, 0, std::trunc(GUIEditor::kEditorWidth * zoom),
+                 std::trunc(GUIEditor::kEditorHeight * zoom));
+}
+
+ViewRect toViewRect(const CRect& r) {
+    return ViewRect(static_cast<int32>(r.left), static_cast<int32>(r.top),
+                    static_cast<int32>(r.right), static_cast<int32>(r.bottom));
+}
+
+void styleText(CParamDisplay* view, const CColor& frameColour) {
+    view->setFont(kNormalFont);
+    view->setFontColor(kFieldText);
+    view->setBackColor(kFieldBack);
+    view->setFrameColor(frameColour);
+}
+
+bool isEffectParam(int32 id) {
+    return id >= 0 && id < GUIEditor::kControlCount;
+}
+
+} // namespace
+
+GUIEditor::GUIEditor(EditController* controller, const Mirelo::ProcessorWord* layout,
+                     const Mirelo::ProcessorWord* status)
+    : VSTGUIEditor(controller), processorLayout(layout), processorStatus(status) {
+    rect = toViewRect(zoomedRect(userZoom()));
+}
+
+GUIEditor::~GUIEditor() {
+    if (frame) close();
+}
+
+ParamValue GUIEditor::normalizedValue(int32 id) const {
+    return controller ? controller->getParamNormalized(static_cast<ParamID>(id)) : 0.0;
+}
+
+double GUIEditor::userZoom() const {
+    const double v = normalizedValue(Mirelo::kParamZoom);
+    return 1.0 + (v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0);
+}
+
+int32 GUIEditor::language() const {
+    return static_cast<int32>(std::trunc(normalizedValue(Mirelo::kParamLanguage)));
+}
+
+int32_t GUIEditor::getKnobMode() const {
+    return normalizedValue(Mirelo::kParamKnobMode) >= 0.5 ? kCircularMode : kLinearMode;
+}
+
+bool GUIEditor::tooltipSetting() const {
+    return normalizedValue(Mirelo::kParamShowTooltips) != 0.0;
+}
+
+void GUIEditor::enableTooltips(bool on) {
+    if (frame) frame->enableTooltips(on, kTooltipDelayMs);
+}
+
+void GUIEditor::setProcessorWords(const Mirelo::ProcessorWord* layout,
+                                  const Mirelo::ProcessorWord* status) {
+    processorLayout = layout;
+    processorStatus = status;
+}
+
+bool GUIEditor::open(void* parent, const PlatformType& /*type*/) {
+    if (frame) return true;
+    frame = new CFrame(CRect(0, 0, kEditorWidth, kEditorHeight), this);
+    if (!frame->open(parent, kDefaultNative, platformConfig())) {
+        frame->close();
+        frame = nullptr;
+        return false;
+    }
+    createBackground();
+
+    menu = new CMenu(CRect(0, 0, kEditorWidth, kEditorHeight), this);
+    frame->addView(menu);
+    for (int32 id = Mirelo::kFirstSettingParam; id <= Mirelo::kParamCyclicClear; ++id) {
+        ParamValue v = normalizedValue(id);
+        if (Mirelo::kParamSpecs[id].kind == Mirelo::kParamKindList)
+            v = controller->normalizedParamToPlain(static_cast<ParamID>(id), v);
+        if (COptionMenu* subMenu = menu->settingsMenu(id)) subMenu->setValue(static_cast<float>(v));
+    }
+    menu->setLanguage(language());
+
+    createProductControls();
+    updateLanguage();
+    onOpened();
+    for (int32 id = 0; id < kControlCount; ++id) updateValueText(id);
+
+    setFrameZoom(userZoom() * getContentScaleFactor());
+    about = new CAbout(CRect(0, 0, kEditorWidth, kEditorHeight), this, frame);
+    frame->addView(about);
+    // The overlay, if one was built above, keeps tooltips on for its message.
+    if (!overlayView) enableTooltips(tooltipSetting());
+    opened = true;
+    return true;
+}
+
+void GUIEditor::close() {
+    opened = false;
+    if (frame) {
+        CFrame* closing = frame;
+        frame = nullptr;
+        closing->close();
+    }
+    forgetViews();
+}
+
+void GUIEditor::forgetViews() {
+    overlayLabel = nullptr;
+    overlayView = nullptr;
+    for (auto& c : controls) c = nullptr;
+    for (auto& t : valueTexts) t = nullptr;
+    menu = nullptr;
+    about = nullptr;
+}
+
+void GUIEditor::contentScaleChanged() {
+    applyZoom(userZoom());
+}
+
+void GUIEditor::applyZoom(double zoom) {
+    const double effective = zoom * getContentScaleFactor();
+    const CRect size = zoomedRect(effective);
+    rect = toViewRect(size);
+    setFrameZoom(effective);
+    requestViewSize(rect.getWidth(), rect.getHeight());
+}
+
+void GUIEditor::setFrameZoom(double zoom) {
+    if (!frame) return;
+    frame->setZoom(zoom);
+    // The window takes the view's whole-pixel size (910 × 542 at 175 %), as the host does.
+    frame->setSize(rect.getWidth(), rect.getHeight());
+}
+
+void GUIEditor::valueChanged(CControl* control) {
+    if (!control || !controller) return;
+    if (menu && control == &menu->mainMenu) {
+        settingsMenuChosen();
+        return;
+    }
+    const int32 id = control->getTag();
+    if (id < 0) return;
+    const auto tag = static_cast<ParamID>(id);
+    const ParamValue v = control->getValueNormalized();
+    controller->setParamNormalized(tag, v);
+    if (tag != Mirelo::kParamIdPreset) controller->performEdit(tag, v);
+}
+
+void GUIEditor::settingsMenuChosen() {
+    int32_t index = -1;
+    COptionMenu* chosen = menu->mainMenu.getLastItemMenu(index);
+    if (!chosen || index < 0) return;
+    if (chosen == &menu->presetMenu) {
+        controller->setParamNormalized(
+            Mirelo::kParamIdPreset,
+            controller->plainParamToNormalized(Mirelo::kParamIdPreset, index + 1));
+        return;
+    }
+    const int32 setting = menu->settingOf(chosen);
+    if (setting >= 0) {
+        settingChosen(setting, index);
+        return;
+    }
+    if (chosen != &menu->mainMenu) return;
+    if (index == CMenu::kResetEntry) {
+        controller->setParamNormalized(Mirelo::kParamIdReset, 1.0);
+        controller->performEdit(Mirelo::kParamIdReset, 1.0);
+    } else if (index == CMenu::kAboutEntry && about) {
+        about->show(language());
+    }
+}
+
+void GUIEditor::settingChosen(int32 id, int32 index) {
+    const auto tag = static_cast<ParamID>(id);
+    const ParamValue v = Mirelo::kParamSpecs[id].kind == Mirelo::kParamKindList
+                             ? controller->plainParamToNormalized(tag, index)
+                             : static_cast<ParamValue>(index);
+    if (v == normalizedValue(id)) return;
+    controller->setParamNormalized(tag, v);
+    controller->performEdit(tag, v);
+    switch (id) {
+    case Mirelo::kParamZoom:
+        applyZoom(userZoom());
+        break;
+    case Mirelo::kParamShowTooltips:
+        enableTooltips(v != 0.0);
+        break;
+    case Mirelo::kParamLanguage:
+        if (menu) menu->setLanguage(language());
+        updateLanguage();
+        break;
+    default: // knob mode, SRC phase, latency and clearing: the processor acts on them
+        break;
+    }
+}
+
+void GUIEditor::updateLanguage() {
+    const int32 l = language() == Mirelo::kLanguageJapanese ? 1 : 0;
+    if (menu) {
+        const std::string tooltip =
+            std::string(Mirelo::kMenuTooltipClick[l]) + ": " + Mirelo::kMenuTooltipAction[l];
+        menu->setTooltipText(tooltip.c_str());
+    }
+    if (CControl* src = controls[Mirelo::kParamSrc]) src->setTooltipText(Mirelo::kTooltipSrc[l]);
+    updateStatus();
+}
+
+std::string GUIEditor::valueText(int32 id) {
+    if (!controller) return std::string();
+    const auto tag = static_cast<ParamID>(id);
+    return formatFixed(controller->normalizedParamToPlain(tag, normalizedValue(id)), 2);
+}
+
+void GUIEditor::createBackground() {
+    addBitmapView("panel.png", frame, 0, 0);
+}
+
+void GUIEditor::refreshStatusOverlay() {
+    if (!frame) return;
+    if (overlayView) {
+        enableTooltips(tooltipSetting());
+        frame->removeView(overlayView);
+        if (overlayLabel) frame->removeView(overlayLabel);
+        overlayView = nullptr;
+        overlayLabel = nullptr;
+    }
+    overlayView = createStatusOverlay();
+    if (overlayView) frame->enableTooltips(true, kTooltipDelayMs);
+}
+
+CView* GUIEditor::createStatusOverlay() {
+    if (!frame || !processorStatus) return nullptr;
+    const uint64 status = processorStatus->load();
+    if (status & Mirelo::kStatusSampleRateOk) return nullptr;
+    CView* overlay = addBitmapView("invalid.png", frame, 0, 0);
+    if (!overlay) return nullptr;
+    // Without its picture the overlay still has to cover the panel and catch its clicks.
+    if (overlay->getViewSize().getWidth() <= 0 || overlay->getViewSize().getHeight() <= 0)
+        overlay->setViewSize(CRect(0, 0, kEditorWidth, kEditorHeight));
+
+    std::string bits;
+    for (int32 bit = kStatusBitCount - 1; bit >= 0; --bit) bits += (status >> bit) & 1 ? '1' : '0';
+    CTextLabel* label = makeOverlayLabel(kStatusLabelRect, bits.c_str());
+    frame->addView(label);
+    overlayLabel = label;
+
+    const int32 l = language() == Mirelo::kLanguageJapanese ? 1 : 0;
+    std::string message;
+    for (int32 bit = 0; bit < kStatusBitCount; ++bit)
+        if (!((status >> bit) & 1)) message += Mirelo::kStatusMessages[bit][l];
+    overlay->setTooltipText(message.c_str());
+    overlay->setTransparency(false);
+    return overlay;
+}
+
+COnOffButton* GUIEditor::createButton(int32 id, int32 x, int32 y,
+                                      const CResourceDescription& bitmap) {
+    if (!frame) return nullptr;
+    auto picture = makeOwned(new CBitmap(bitmap));
+    const CRect size(x, y, x + picture->getWidth(), y + picture->getHeight() / 2);
+    auto* button = new COnOffButton(size, this, id, picture, 0);
+    button->setValueNormalized(static_cast<float>(normalizedValue(id)));
+    frame->addView(button);
+    return button;
+}
+
+CKnob* GUIEditor::createKnob(int32 id, int32 x, int32 y, const CResourceDescription& knob,
+                             const CResourceDescription& handle) {
+    if (!frame) return nullptr;
+    auto background = makeOwned(new CBitmap(knob));
+    auto handleBitmap = makeOwned(new CBitmap(handle));
+    const CRect size(x, y, x + background->getWidth(), y + background->getHeight());
+    auto* control = new CKnob(size, this, id, background, handleBitmap, CPoint(0, 0), 0);
+    control->setDrawStyle(kHandleCircleDrawing | kCoronaDrawing);
+    control->setValueNormalized(static_cast<float>(normalizedValue(id)));
+    frame->addView(control);
+    return control;
+}
+
+CAnimKnob* GUIEditor::createAnimKnob(int32 id, int32 x, int32 y, int32 frames,
+                                     const CResourceDescription& bitmap) {
+    if (!frame) return nullptr;
+    if (frames < 1) frames = 1;
+    auto strip = makeOwned(new CBitmap(bitmap));
+    const CCoord frameHeight = strip->getHeight() / frames;
+    const CRect size(x, y, x + strip->getWidth(), y + frameHeight);
+    auto* control = new CAnimKnob(size, this, id, frames, frameHeight, strip);
+    control->setValueNormalized(static_cast<float>(normalizedValue(id)));
+    frame->addView(control);
+    return control;
+}
+
+CHorizontalSlider* GUIEditor::createSlider(int32 id, int32 x, int32 y,
+                                           const CResourceDescription& background,
+                                           const CResourceDescription& handle, int32 insetMin,
+                                           int32 insetMax) {
+    if (!frame) return nullptr;
+    auto track = makeOwned(new CBitmap(background));
+    auto handleBitmap = makeOwned(new CBitmap(handle));
+    const auto width = static_cast<int32>(track->getWidth());
+    const CRect size(x, y, x + width, y + track->getHeight());
+    auto* slider = new CHorizontalSlider(size, this, id, x + insetMin, x + width - insetMax,
+                                         handleBitmap, track, CPoint(0, 0), kRight);
+    slider->setOffsetHandle(CPoint(0, 0));
+    slider->setStyle(kHorizontal);
+    slider->setValueNormalized(static_cast<float>(normalizedValue(id)));
+    frame->addView(slider);
+    return slider;
+}
+
+CTextLabel* GUIEditor::createTextLabel(int32 x, int32 y, int32 width, int32 height,
+                                       const char* text) {
+    if (!frame) return nullptr;
+    auto* label = new CTextLabel(CRect(x, y, x + width, y + height), text, nullptr, 0);
+    styleText(label, kLabelFrame);
+    frame->addView(label);
+    return label;
+}
+
+CTextEdit* GUIEditor::createTextEdit(int32 id, int32 x, int32 y, int32 width, int32 height) {
+    if (!frame) return nullptr;
+    auto* edit = new CTextEdit(CRect(x, y, x + width, y + height), this, id, "", nullptr, 0);
+    styleText(edit, kEditFrame);
+    edit->setValueNormalized(static_cast<float>(normalizedValue(id)));
+    frame->addView(edit);
+    return edit;
+}
+
+void GUIEditor::updateValueText(int32 id) {
+    if (!isEffectParam(id) || !valueTexts[id] || !controller) return;
+    const CControl* control = controls[id];
+    const ParamValue value = control ? control->getValueNormalized() : normalizedValue(id);
+    String128 text = {};
+    if (controller->getParamStringByValue(static_cast<ParamID>(id), value, text) != kResultOk)
+        text[0] = 0;
+    std::string shown;
+    for (int32 i = 0; i < kValueTextLength && text[i]; ++i)
+        shown += text[i] < 0x80 ? static_cast<char>(text[i]) : '?'; // keeps the text valid UTF-8
+    CTextLabel* field = valueTexts[id];
+    field->setVisible(false);
+    field->setText(shown);
+    field->setVisible(true);
+    field->setDirty(true);
+}
+
+std::string formatFixed(double value, int32 decimals) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.setf(std::ios::fixed, std::ios::floatfield);
+    out.precision(decimals < 0 ? 0 : decimals);
+    out << value;
+    return out.str();
+}
+
+} // namespace Vst
+} // namespace Steinberg

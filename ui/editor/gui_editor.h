@@ -1,0 +1,124 @@
+#pragma once
+// The plug-in's editor view: opens the toolkit frame with the panel, the settings menu and the
+// hidden about box, passes control changes to the edit controller, carries out the settings
+// menu's commands and shows the status overlay. A product subclass places its controls
+// through the hooks and factories below.
+#include "sdk/controller_link.h"
+#include "sdk/editor/vstgui_editor.h"
+#include "ui/editor/bitmap_view.h"
+#include "ui/toolkit/vstgui.h"
+
+#include <string>
+
+namespace VSTGUI {
+class CMenu;
+class CAbout;
+} // namespace VSTGUI
+
+namespace Steinberg {
+namespace Vst {
+
+class GUIEditor : public VSTGUIEditor, public VSTGUI::IControlListener {
+public:
+    static constexpr int32 kEditorWidth = 520;
+    static constexpr int32 kEditorHeight = 310;
+    static constexpr int32 kControlCount = 43; // parameter IDs 0..42
+    static constexpr uint32 kTooltipDelayMs = 1000;
+    static constexpr int32 kValueTextLength = 16;
+
+    GUIEditor(EditController* controller, const Mirelo::ProcessorWord* processorLayout,
+              const Mirelo::ProcessorWord* processorStatus);
+    ~GUIEditor() override;
+
+    // VSTGUIEditor
+    bool open(void* parent, const VSTGUI::PlatformType& type) override;
+    void close() override;
+
+    // The "Knob Mode" setting: "Linear" drags, "Circular" follows the pointer's angle.
+    int32_t getKnobMode() const override;
+
+    // IControlListener: every control and the settings menu report here.
+    void valueChanged(VSTGUI::CControl* control) override;
+
+    // Hooks, in the order the product sees them.
+    virtual void createProductControls() {}
+    virtual bool reservedQuery() { return false; }
+    virtual void updateStatus() { refreshStatusOverlay(); }
+    virtual void updateLanguage();
+    virtual void reservedHook() {}
+    virtual void createBusLayoutControls() {}
+    virtual void removeBusLayoutControls() {}
+    virtual void onOpened() {}
+    virtual std::string valueText(int32 id);
+    virtual void createBackground();
+    virtual VSTGUI::CView* createStatusOverlay();
+
+    // Factories: positions in points at 100 % zoom; the view is added to the frame and
+    // returned (null while closed). The caller keeps it in controls or valueTexts.
+    virtual VSTGUI::COnOffButton* createButton(int32 id, int32 x, int32 y,
+                                               const VSTGUI::CResourceDescription& bitmap);
+    virtual VSTGUI::CKnob* createKnob(int32 id, int32 x, int32 y,
+                                      const VSTGUI::CResourceDescription& knob,
+                                      const VSTGUI::CResourceDescription& handle);
+    virtual VSTGUI::CAnimKnob* createAnimKnob(int32 id, int32 x, int32 y, int32 frames,
+                                              const VSTGUI::CResourceDescription& bitmap);
+    virtual VSTGUI::CHorizontalSlider* createSlider(int32 id, int32 x, int32 y,
+                                                    const VSTGUI::CResourceDescription& background,
+                                                    const VSTGUI::CResourceDescription& handle,
+                                                    int32 insetMin, int32 insetMax);
+    virtual VSTGUI::CTextLabel* createTextLabel(int32 x, int32 y, int32 width, int32 height,
+                                                const char* text);
+    virtual VSTGUI::CTextEdit* createTextEdit(int32 id, int32 x, int32 y, int32 width,
+                                              int32 height);
+
+    // Rewrites the value field of a parameter (0..42) from its control's value.
+    void updateValueText(int32 id);
+    // Shows, rebuilds or removes the status overlay from the processor's status word. Safe at
+    // any time: without an open frame it does nothing.
+    void refreshStatusOverlay();
+    // The processor's words, when the controller links to a processor or loses it.
+    void setProcessorWords(const Mirelo::ProcessorWord* layout,
+                           const Mirelo::ProcessorWord* status);
+    // The frame exists and the views are built (the processor's calls check this).
+    bool isOpen() const { return opened; }
+    // The zoom chosen in the settings (1 to 2), without the host's content scale.
+    double userZoom() const;
+    // The language index of the settings (0 English, 1 Japanese).
+    int32 language() const;
+
+    OBJ_METHODS(GUIEditor, VSTGUIEditor)
+    REFCOUNT_METHODS(VSTGUIEditor)
+
+    const Mirelo::ProcessorWord* processorLayout;
+    const Mirelo::ProcessorWord* processorStatus;
+    VSTGUI::CTextLabel* overlayLabel = nullptr;
+    VSTGUI::CView* overlayView = nullptr;
+    VSTGUI::CControl* controls[kControlCount] = {};
+    VSTGUI::CTextLabel* valueTexts[kControlCount] = {};
+    VSTGUI::CMenu* menu = nullptr;
+    VSTGUI::CAbout* about = nullptr;
+
+protected:
+    void contentScaleChanged() override;
+    ParamValue normalizedValue(int32 id) const;
+    // Sets the view rectangle and the frame's zoom for a settings zoom, and asks the host to
+    // resize the window.
+    void applyZoom(double zoom);
+    // Sets the frame's zoom and sizes its window to the view rectangle.
+    void setFrameZoom(double zoom);
+    void enableTooltips(bool on);
+    bool tooltipSetting() const;
+
+private:
+    void settingsMenuChosen();
+    void settingChosen(int32 id, int32 index);
+    void forgetViews();
+
+    bool opened = false;
+};
+
+// value in fixed notation with `decimals` decimals, as an output stream writes it.
+std::string formatFixed(double value, int32 decimals);
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,400 @@
+#include "ui/toolkit/x11/x11_frame.h"
+
+#include "ui/toolkit/x11/key_translation.h"
+
+#include <cairo-xcb.h>
+#include <cairo.h>
+#include <cstdlib>
+#include <ctime>
+
+namespace VSTGUI {
+namespace X11 {
+namespace {
+
+// Coalesces repaints the way a display refreshes.
+constexpr uint32_t kRepaintMilliseconds = 16;
+// Larger than any screen; keeps a bad size from asking for gigabytes of back buffer.
+constexpr int kMaxSide = 16384;
+
+constexpr uint32_t kBaseEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                 XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                 XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                 XCB_EVENT_MASK_FOCUS_CHANGE;
+constexpr uint32_t kKeyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+
+bool validSize(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+}
+
+} // namespace
+
+X11Frame::X11Frame(IPlatformFrameCallback* cb, std::shared_ptr<XcbConnection> c,
+                   Steinberg::Linux::IRunLoop* loop)
+    : callback(cb), connection(std::move(c)), runLoop(loop),
+      serviceTimer(runLoop, [this] { onServiceTimer(); }),
+      frameTimer(runLoop, [this] { onFrameTimer(); }) {}
+
+X11Frame::~X11Frame() {
+    *alive = false;
+    // Nothing may call into a half-destroyed window, so the run loop goes first.
+    frameTimer.stop();
+    serviceTimer.stop();
+    runLoop.unwatch();
+    releaseSurfaces();
+    auto* c = connection->get();
+    if (window != XCB_NONE) {
+        connection->detach(window);
+        if (pointerGrabbed) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        if (focusWanted && !focusLost && previousFocus != XCB_NONE)
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, previousFocus, XCB_CURRENT_TIME);
+        if (!windowGone) xcb_destroy_window(c, window);
+    }
+    if (colormap != XCB_NONE) xcb_free_colormap(c, colormap);
+    xcb_flush(c);
+}
+
+bool X11Frame::open(uint32_t parent, int w, int h) {
+    if (parent == XCB_NONE || !validSize(w, h) || connection->broken()) return false;
+    auto* c = connection->get();
+    auto* screen = connection->screen();
+    // The root visual with a colormap of its own: a parent of another depth (a 32-bit ARGB
+    // host window) would refuse a child that copies its visual from it.
+    colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, screen->root_visual);
+    window = xcb_generate_id(c);
+    // Value order follows the mask bits: back pixmap, border pixel, event mask, colormap.
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, kBaseEvents, colormap};
+    auto cookie = xcb_create_window_checked(
+        c, screen->root_depth, window, parent, 0, 0, static_cast<uint16_t>(w),
+        static_cast<uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+    if (auto* error = xcb_request_check(c, cookie)) {
+        std::free(error); // the parent is gone or not a window
+        window = XCB_NONE;
+        return false;
+    }
+    width = w;
+    height = h;
+    if (!createSurfaces(w, h)) return false;
+    connection->attach(window, this);
+    if (!runLoop.watch(connection->fd(), [this] { onConnectionReadable(); })) return false;
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    // The checked request may have queued events without waking the fd.
+    serviceTimer.start(kRepaintMilliseconds);
+    return true;
+}
+
+bool X11Frame::createSurfaces(int w, int h) {
+    auto* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(buffer) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(buffer);
+        return false;
+    }
+    if (windowSurface == nullptr) {
+        windowSurface =
+            cairo_xcb_surface_create(connection->get(), window, connection->rootVisual(), w, h);
+        if (cairo_surface_status(windowSurface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(buffer);
+            cairo_surface_destroy(windowSurface);
+            windowSurface = nullptr;
+            return false;
+        }
+        connection->keepCairoDevice(cairo_surface_get_device(windowSurface));
+    } else {
+        cairo_xcb_surface_set_size(windowSurface, w, h);
+    }
+    if (backBuffer != nullptr) cairo_surface_destroy(backBuffer);
+    backBuffer = buffer;
+    return true;
+}
+
+void X11Frame::releaseSurfaces() {
+    if (windowSurface != nullptr) {
+        cairo_surface_finish(windowSurface);
+        cairo_surface_destroy(windowSurface);
+    }
+    if (backBuffer != nullptr) cairo_surface_destroy(backBuffer);
+    windowSurface = nullptr;
+    backBuffer = nullptr;
+}
+
+void X11Frame::invalidRect(const PlatformRect& r) {
+    if (windowGone) return;
+    dirty.add(r, width, height);
+    if (!dirty.empty() && !serviceTimer.running()) serviceTimer.start(kRepaintMilliseconds);
+}
+
+bool X11Frame::setSize(int w, int h) {
+    if (!validSize(w, h) || windowGone || window == XCB_NONE) return false;
+    if (w == width && h == height) return true;
+    if (!createSurfaces(w, h)) return false; // keeps the old size and buffer
+    width = w;
+    height = h;
+    const uint32_t values[] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+    xcb_configure_window(connection->get(), window,
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(connection->get());
+    dirty.clear();
+    invalidRect({0, 0, double(w), double(h)});
+    return true;
+}
+
+void X11Frame::setKeyEvents(bool on) {
+    const uint32_t mask[] = {on ? kBaseEvents | kKeyEvents : kBaseEvents};
+    xcb_change_window_attributes(connection->get(), window, XCB_CW_EVENT_MASK, mask);
+}
+
+void X11Frame::takeKeyboardFocus() {
+    if (window == XCB_NONE || windowGone || (focusWanted && !focusLost)) return;
+    auto* c = connection->get();
+    if (!focusWanted) {
+        // Remember whose focus this was, to give it back after the edit.
+        if (auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+            previousFocus = reply->focus == window ? XCB_NONE : reply->focus;
+            std::free(reply);
+        }
+    }
+    focusWanted = true;
+    focusLost = false;
+    setKeyEvents(true);
+    // The click's time: a focus request older than the last focus change is ignored. Without
+    // a click since the last request, the server's own time.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, lastPressTime);
+    lastPressTime = XCB_CURRENT_TIME;
+    xcb_flush(c);
+    serviceTimer.start(kRepaintMilliseconds); // the reply may have queued events
+}
+
+void X11Frame::releaseKeyboardFocus() {
+    if (!focusWanted) return;
+    focusWanted = false;
+    if (window == XCB_NONE || windowGone) return;
+    auto* c = connection->get();
+    setKeyEvents(false);
+    // Give focus back only if it is still ours; a gone previous window is a harmless error.
+    if (!focusLost) {
+        if (previousFocus != XCB_NONE)
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, previousFocus, XCB_CURRENT_TIME);
+        else
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                XCB_CURRENT_TIME);
+    }
+    focusLost = false;
+    previousFocus = XCB_NONE;
+    xcb_flush(c);
+}
+
+void X11Frame::requestTimer(uint32_t milliseconds) {
+    frameTimer.start(milliseconds);
+}
+
+uint64_t X11Frame::nowMilliseconds() const {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_nsec) / 1000000u;
+}
+
+bool X11Frame::readAndPaint() {
+    auto token = alive;
+    connection->dispatch();
+    if (!*token) return false;
+    paint();
+    if (!*token) return false;
+    connection->dispatch(); // cairo's own reply calls may have queued some
+    return *token;
+}
+
+void X11Frame::onConnectionReadable() {
+    if (!readAndPaint()) return;
+    // A dead connection reads as readable forever. Hosts walk their handler list while
+    // calling it, so the handler goes from the timer, not from here.
+    if ((connection->broken() || !dirty.empty()) && !serviceTimer.running())
+        serviceTimer.start(kRepaintMilliseconds);
+}
+
+void X11Frame::onServiceTimer() {
+    if (!readAndPaint()) return;
+    if (connection->broken()) {
+        runLoop.unwatch();
+        frameTimer.stop();
+        return;
+    }
+    if (!dirty.empty() && !serviceTimer.running()) serviceTimer.start(kRepaintMilliseconds);
+}
+
+void X11Frame::onFrameTimer() {
+    auto token = alive;
+    connection->dispatch();
+    if (!*token) return;
+    callback->platformTimer();
+    if (!*token) return;
+    onServiceTimer();
+}
+
+void X11Frame::paint() {
+    if (dirty.empty() || windowGone || backBuffer == nullptr) return;
+    const auto rects = dirty.rectangles();
+    dirty.clear();
+    auto token = alive;
+    for (const auto& r : rects) {
+        cairo_t* cr = cairo_create(backBuffer);
+        cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
+        cairo_clip(cr);
+        callback->platformDraw(cr,
+                               {double(r.left), double(r.top), double(r.right), double(r.bottom)});
+        cairo_destroy(cr);
+        if (!*token) return;
+    }
+    cairo_surface_flush(backBuffer);
+    cairo_t* out = cairo_create(windowSurface);
+    for (const auto& r : rects) cairo_rectangle(out, r.left, r.top, r.width(), r.height());
+    cairo_clip(out);
+    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(out, backBuffer, 0, 0);
+    cairo_paint(out);
+    cairo_destroy(out);
+    cairo_surface_flush(windowSurface);
+    xcb_flush(connection->get());
+    ++paints;
+}
+
+void X11Frame::grabPointer(uint32_t time) {
+    if (pointerGrabbed) return;
+    // Drags go on outside the window until the last button is up.
+    auto cookie = xcb_grab_pointer(
+        connection->get(), 0, window,
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time);
+    xcb_discard_reply(connection->get(), cookie.sequence);
+    pointerGrabbed = true;
+}
+
+void X11Frame::ungrabPointer() {
+    if (!pointerGrabbed) return;
+    xcb_ungrab_pointer(connection->get(), XCB_CURRENT_TIME);
+    xcb_flush(connection->get());
+    pointerGrabbed = false;
+}
+
+void X11Frame::handleEvent(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+    case XCB_EXPOSE: {
+        const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
+        invalidRect({double(e.x), double(e.y), double(e.x + e.width), double(e.y + e.height)});
+        break;
+    }
+    case XCB_BUTTON_PRESS:
+        onButtonPress(reinterpret_cast<const xcb_button_press_event_t&>(event));
+        break;
+    case XCB_BUTTON_RELEASE:
+        onButtonRelease(reinterpret_cast<const xcb_button_release_event_t&>(event));
+        break;
+    case XCB_MOTION_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+        callback->platformMouseMoved(e.event_x, e.event_y, buttonsFromState(e.state));
+        break;
+    }
+    case XCB_LEAVE_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_leave_notify_event_t&>(event);
+        // Grabbing and ungrabbing make crossings of their own; a drag is not an exit.
+        if (e.mode == XCB_NOTIFY_MODE_NORMAL && buttonsDown == 0) callback->platformMouseExited();
+        break;
+    }
+    case XCB_KEY_PRESS:
+        onKeyPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
+        break;
+    case XCB_FOCUS_OUT:
+        onFocusOut(reinterpret_cast<const xcb_focus_out_event_t&>(event));
+        break;
+    case XCB_CONFIGURE_NOTIFY: {
+        // Hosts that embed (XEmbed) may size the window themselves: paint what it really is.
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (e.window == window && (e.width != width || e.height != height) &&
+            validSize(e.width, e.height) && createSurfaces(e.width, e.height)) {
+            width = e.width;
+            height = e.height;
+            dirty.clear();
+            invalidRect({0, 0, double(width), double(height)});
+        }
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        if (e.window != window) break;
+        // The host destroyed its window and ours with it: keep quiet until closed.
+        windowGone = true;
+        pointerGrabbed = false;
+        dirty.clear();
+        connection->detach(window);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void X11Frame::onButtonPress(const xcb_button_press_event_t& e) {
+    const auto meaning = buttonMeaning(e.detail);
+    if (!meaning.known()) return;
+    const uint32_t modifiers = modifiersFromState(e.state);
+    if (meaning.button == 0) {
+        callback->platformMouseWheel(e.event_x, e.event_y, meaning.wheelX, meaning.wheelY,
+                                     buttonsFromState(e.state));
+        return;
+    }
+    lastPressTime = e.time;
+    uint32_t buttons = meaning.button | modifiers;
+    if (doubleClick.press(meaning.button, e.time, e.event_x, e.event_y))
+        buttons |= kPlatformDoubleClick;
+    ++buttonsDown;
+    grabPointer(e.time);
+    callback->platformMouseDown(e.event_x, e.event_y, buttons);
+}
+
+void X11Frame::onButtonRelease(const xcb_button_release_event_t& e) {
+    const auto meaning = buttonMeaning(e.detail);
+    if (meaning.button == 0) return; // wheels send a release per notch
+    if (buttonsDown > 0) --buttonsDown;
+    if (buttonsDown == 0) ungrabPointer();
+    auto token = alive;
+    callback->platformMouseUp(e.event_x, e.event_y, meaning.button | modifiersFromState(e.state));
+    if (!*token) return;
+    const bool outside =
+        e.event_x < 0 || e.event_y < 0 || e.event_x >= width || e.event_y >= height;
+    if (buttonsDown == 0 && outside) callback->platformMouseExited();
+}
+
+void X11Frame::onKeyPress(const xcb_key_press_event_t& e) {
+    if (!focusWanted) return;
+    const uint32_t sym = connection->keysym(e.detail, e.state);
+    if (sym == 0) return;
+    const auto key = translateKey(sym, e.state);
+    if (key.key == kPlatformKeyNone && key.character == 0) return; // a modifier alone
+    callback->platformKeyDown(key);
+}
+
+void X11Frame::onFocusOut(const xcb_focus_out_event_t& e) {
+    // Keyboard grabs (a window manager's shortcuts) and focus moving inside us are no loss.
+    if (!focusWanted || focusLost || e.mode == XCB_NOTIFY_MODE_GRAB ||
+        e.mode == XCB_NOTIFY_MODE_UNGRAB || e.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+        e.detail == XCB_NOTIFY_DETAIL_POINTER)
+        return;
+    focusLost = true;
+    setKeyEvents(false);
+    callback->platformFocusLost();
+}
+
+} // namespace X11
+
+IPlatformFrame* X11::createPlatformFrame(IPlatformFrameCallback* callback, uint32_t parent,
+                                         int width, int height, const FrameConfig& config) {
+    if (callback == nullptr || config.runLoop == nullptr) return nullptr;
+    auto connection = XcbConnection::acquire();
+    if (connection == nullptr) return nullptr;
+    auto frame = std::make_unique<X11Frame>(callback, std::move(connection), config.runLoop);
+    if (!frame->open(parent, width, height)) return nullptr;
+    return frame.release();
+}
+
+} // namespace VSTGUI

@@ -1,0 +1,84 @@
+#pragma once
+// The editor's X11 child window: events from the shared connection into the frame's
+// callback, paints through a back buffer, keyboard focus only while the frame asks for it.
+#include "ui/toolkit/platform_frame.h"
+#include "ui/toolkit/x11/dirty_region.h"
+#include "ui/toolkit/x11/pointer_input.h"
+#include "ui/toolkit/x11/run_loop_link.h"
+#include "ui/toolkit/x11/xcb_connection.h"
+
+#include <memory>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace VSTGUI {
+namespace X11 {
+
+class X11Frame : public IPlatformFrame, private XcbEventSink {
+public:
+    X11Frame(IPlatformFrameCallback* callback, std::shared_ptr<XcbConnection> connection,
+             Steinberg::Linux::IRunLoop* runLoop);
+    ~X11Frame() override;
+
+    // Creates and maps the window in parent and joins the run loop; false leaves nothing behind.
+    bool open(uint32_t parent, int width, int height);
+
+    void invalidRect(const PlatformRect& r) override;
+    bool setSize(int width, int height) override;
+    void takeKeyboardFocus() override;
+    void releaseKeyboardFocus() override;
+    void requestTimer(uint32_t milliseconds) override;
+    uint64_t nowMilliseconds() const override;
+
+    xcb_window_t windowId() const { return window; }
+    // Repaints done so far (tests count them while nothing changes).
+    uint64_t paintCount() const { return paints; }
+
+private:
+    void handleEvent(const xcb_generic_event_t& event) override;
+    void onButtonPress(const xcb_button_press_event_t& e);
+    void onButtonRelease(const xcb_button_release_event_t& e);
+    void onKeyPress(const xcb_key_press_event_t& e);
+    void onFocusOut(const xcb_focus_out_event_t& e);
+
+    // Run-loop entry points: each reads pending events first and paints what is dirty after.
+    void onConnectionReadable();
+    void onServiceTimer();
+    void onFrameTimer();
+    // Reads pending events, paints, reads what painting queued; false if the frame died.
+    bool readAndPaint();
+    void paint();
+    bool createSurfaces(int width, int height);
+    void releaseSurfaces();
+    void setKeyEvents(bool on);
+    void grabPointer(uint32_t time);
+    void ungrabPointer();
+
+    IPlatformFrameCallback* callback;
+    std::shared_ptr<XcbConnection> connection;
+    RunLoopLink runLoop;
+    OneShotTimer serviceTimer; // repaints and late events
+    OneShotTimer frameTimer;   // what the frame asked for
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    xcb_window_t window = XCB_NONE;
+    xcb_colormap_t colormap = XCB_NONE;
+    bool windowGone = false; // the parent took it down with itself
+    int width = 0, height = 0;
+    cairo_surface_t* backBuffer = nullptr;
+    cairo_surface_t* windowSurface = nullptr;
+    DirtyRegion dirty;
+    uint64_t paints = 0;
+
+    DoubleClickDetector doubleClick;
+    int buttonsDown = 0;
+    bool pointerGrabbed = false;
+    uint32_t lastPressTime = XCB_CURRENT_TIME;
+
+    bool focusWanted = false; // between takeKeyboardFocus and releaseKeyboardFocus
+    bool focusLost = false;   // someone else took it meanwhile
+    xcb_window_t previousFocus = XCB_NONE;
+};
+
+} // namespace X11
+} // namespace VSTGUI
