@@ -7,14 +7,21 @@ PACKAGES=(
   libfftw3-dev librubberband-dev libsoxr-dev libaubio-dev espeak-ng sox
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+  # The arm64 code: cross compiler, arm64 libraries, emulation for its tests.
+  g++-aarch64-linux-gnu qemu-user-static
+  libsleef-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libfftw3-dev:arm64 libbenchmark-dev:arm64
 )
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $SUDO dpkg --add-architecture arm64
+  $SUDO apt-get update -qq
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi

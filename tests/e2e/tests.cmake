@@ -35,6 +35,10 @@ foreach(flavor ${MIRELO_FLAVORS})
         "MIRELO_E2E_FLAVOR=${flavor}"
         "MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>"
         "PYTHONDONTWRITEBYTECODE=1")
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        string(REPLACE ";" " " _emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+        list(APPEND _env "MIRELO_E2E_EMULATOR=${_emulator}")
+    endif()
     set(_cases "")
     foreach(case ${_e2e_probe_cases})
         list(APPEND _cases "test_raw_interfaces.${case}")
@@ -63,4 +67,16 @@ if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
     set_tests_properties(flavors.e2e.FlavorAgreementTest PROPERTIES
         ENVIRONMENT "MIRELO_E2E_BUNDLE_AVX=${MIRELO_BUNDLE_avx};MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_sse};MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>;PYTHONDONTWRITEBYTECODE=1"
         TIMEOUT 300 LABELS e2e)
+endif()
+
+# The arm64 code under emulation against the x86_64 builds of the native build tree
+# (test_arm64_agreement.py; scripts/build-arm64.sh passes MIRELO_NATIVE_BUILD_DIR).
+if(TARGET mirelo_vst3_arm64 AND MIRELO_NATIVE_BUILD_DIR)
+    string(REPLACE ";" " " _emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    add_test(NAME arm64.e2e.Arm64AgreementTest
+             COMMAND "${_e2e_python}" -m unittest -v test_arm64_agreement.Arm64AgreementTest
+             WORKING_DIRECTORY "${_e2e_dir}")
+    set_tests_properties(arm64.e2e.Arm64AgreementTest PROPERTIES
+        ENVIRONMENT "MIRELO_E2E_BUNDLE=${MIRELO_BUNDLE_arm64};MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_DIR}/Mirelo (SSE).vst3;MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>;MIRELO_E2E_NATIVE_PROBE=${MIRELO_NATIVE_BUILD_DIR}/tools/vst3probe;MIRELO_E2E_EMULATOR=${_emulator};PYTHONDONTWRITEBYTECODE=1"
+        TIMEOUT 600 LABELS e2e)
 endif()
