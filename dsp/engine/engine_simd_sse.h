@@ -6,9 +6,6 @@
 
 namespace Mirelo {
 
-template <typename S>
-struct Simd;
-
 template <>
 struct Simd<double> {
     using V = __m128d;

@@ -3,9 +3,13 @@ and run under emulation, against the x86_64 builds on the same input: the pitch 
 matches the AVX2 code's within a cent, and its output is close to the SSE build's, whose
 arithmetic (16-byte vectors, the packed FFT, float spectra in the float engines) it shares.
 
-Limits, from measurement (difference energy over output energy, whole render): the double
-engines differ only in rounding (fused multiply-adds in the NEON kernels, SLEEF's NEON
-functions); the float engines by float rounding that accumulates in the carried phases."""
+Limits, from measurement (difference energy over output energy, whole render, against the SSE
+build): the double engines differ only in rounding (fused multiply-adds in the NEON kernels,
+SLEEF's NEON functions), some -276 dB; -200 dB still fails on any decision taken differently.
+The float engines differ by float rounding that accumulates in the carried phases: -95 dB on
+the tone, -89 dB on the harmonized melody; -70 dB leaves room for that and fails on a wrong bin
+or a lost block. (The AVX2 code is some -68 to -92 dB from both in 32 bit: its float engines
+keep their spectra in double.)"""
 
 import os
 import unittest
@@ -19,7 +23,7 @@ ARM_BUNDLE = os.environ.get("MIRELO_E2E_BUNDLE", "")
 SSE_BUNDLE = os.environ.get("MIRELO_E2E_BUNDLE_SSE", "")
 NATIVE_PROBE = os.environ.get("MIRELO_E2E_NATIVE_PROBE", "")
 RATE = 48000
-LIMIT_DB = {64: -90.0, 32: -55.0}
+LIMIT_DB = {64: -200.0, 32: -70.0}
 
 # "Vizav Eruzov" with "Control Start" at +7 semitones, "Control" 0.
 SHIFT_UP_FIFTH = ["--set", "12=33/52", "--set", "14=0"]
