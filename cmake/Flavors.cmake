@@ -2,7 +2,14 @@
 # vector width and FFT back end into per-area static libraries (used by tests and
 # benchmarks) and one VST 3 bundle.
 set(MIRELO_WARNINGS -Wall -Wextra)
-set(MIRELO_BUNDLE_DIR "${CMAKE_BINARY_DIR}/bundles")
+# A cross build puts its code into the bundles of the native build (see scripts/build-arm64.sh).
+set(MIRELO_BUNDLE_DIR "${CMAKE_BINARY_DIR}/bundles" CACHE PATH "Where the VST 3 bundles are laid out")
+# The bundle's code folder follows the target processor: Contents/<arch>-linux.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(MIRELO_TARGET_ARCH aarch64)
+else()
+    set(MIRELO_TARGET_ARCH x86_64)
+endif()
 set(MIRELO_FLAVORS "")
 set_property(GLOBAL PROPERTY MIRELO_AREAS "")
 
@@ -106,7 +113,7 @@ function(mirelo_add_flavor flavor)
         add_library(${mod} MODULE ${module_srcs})
         set_target_properties(${mod} PROPERTIES PREFIX "" SUFFIX ".so"
             OUTPUT_NAME "${F_BUNDLE_NAME}"
-            LIBRARY_OUTPUT_DIRECTORY "${bundle}/Contents/x86_64-linux"
+            LIBRARY_OUTPUT_DIRECTORY "${bundle}/Contents/${MIRELO_TARGET_ARCH}-linux"
             CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
         target_compile_options(${mod} PRIVATE ${MIRELO_WARNINGS})
         target_link_libraries(${mod} PRIVATE mirelo_${flavor})

@@ -3,7 +3,7 @@
 # install them into ~/.vst3 and render two short signals through Mirelo in the project's
 # headless test host, printing the pitches that come out.
 #
-#   scripts/demo.sh                  everything
+#   scripts/demo.sh                  everything (Mirelo.vst3 holds x86_64 and arm64 code)
 #   scripts/demo.sh --render-only    only the renders, with an existing build
 # BUILD_DIR (build), OUT_DIR (out), DEMO_HOST and DEMO_BUNDLE (the built host and the
 # installed Mirelo.vst3) may be set in the environment.
@@ -30,6 +30,10 @@ if [ "${1:-}" != "--render-only" ]; then
     src="${BUILD_DIR}/bundles/${name}.vst3"
     if [ ! -f "${src}/Contents/x86_64-linux/${name}.so" ]; then
       echo "missing ${src}: the build did not produce it" >&2
+      exit 1
+    fi
+    if [ "${name}" = "Mirelo" ] && [ ! -f "${src}/Contents/aarch64-linux/${name}.so" ]; then
+      echo "missing the arm64 code of ${src}: the build did not produce it" >&2
       exit 1
     fi
     rm -rf "${VST3_DIR}/${name}.vst3"

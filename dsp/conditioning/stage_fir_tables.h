@@ -51,7 +51,9 @@ inline const double* stageSpectrum<double>(const StageFirKernel& k) {
 // FFT form is cheaper. [build][precision: 0 double, 1 float][block].
 inline constexpr int32_t kDirectFormThresholds[2][2][4] = {
     {{43, 37, 40, 87}, {50, 37, 80, 90}}, // AVX2
-    {{34, 39, 37, 43}, {34, 68, 80, 76}}, // SSE4.1
+    // SSE4.1, and the arm64 code: no arm64 machine to measure on, so it takes the row of the
+    // closest measured build (same vector width, packed FFT, float spectra).
+    {{34, 39, 37, 43}, {34, 68, 80, 76}},
 };
 
 template <typename T>
@@ -73,7 +75,7 @@ inline int32_t directFormThreshold(uint64_t block) {
     default:
         return 0;
     }
-    constexpr int build = kSseBuild ? 1 : 0;
+    constexpr int build = kPackedFftBuild ? 1 : 0;
     constexpr int precision = sizeof(T) == sizeof(float) ? 1 : 0;
     return kDirectFormThresholds[build][precision][index];
 }

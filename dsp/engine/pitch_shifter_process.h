@@ -140,8 +140,7 @@ void CPitchShifter<T, D, C>::processFrame(int32_t fillBefore) {
         for (; i + kW <= n; i += kW) {
             const auto x = V::mul(V::load(r + i), V::load(window + i));
             levelSum = V::add(levelSum, V::abs(x));
-            _mm256_store_pd(wide + i, _mm256_cvtps_pd(_mm256_castps256_ps128(x)));
-            _mm256_store_pd(wide + i + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)));
+            V::widen(wide + i, x);
         }
         T level = V::sum(levelSum);
         for (; i < n; ++i) {

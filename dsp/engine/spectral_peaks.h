@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#elif defined(__SSE4_1__) || defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 namespace Mirelo {
 
 // Room that peakBins and regionBegins need past their last entry: the vector path stores whole
@@ -84,6 +90,28 @@ struct LeftPackTable {
 };
 inline constexpr LeftPackTable kLeftPack{};
 
+#if defined(__aarch64__)
+// Four bins at once without branches, as the eight-lane form.
+inline void packPeaks(int peaks, int minima, int32_t i, int32_t* peakBins, int32_t* regionBegins,
+                      int32_t& count, int32_t& lastMinimum) {
+    const int32x4_t lane = {0, 1, 2, 3};
+    const int32x4_t bits = {1, 2, 4, 8};
+    const int32x4_t index = vaddq_s32(vdupq_n_s32(i), lane);
+    const uint32x4_t isMinimum = vtstq_s32(vdupq_n_s32(minima), bits);
+    const int32x4_t zero = vdupq_n_s32(0);
+    int32x4_t last = vandq_s32(vreinterpretq_s32_u32(isMinimum), index);
+    last = vmaxq_s32(last, vextq_s32(zero, last, 3));
+    last = vmaxq_s32(last, vextq_s32(zero, last, 2));
+    last = vmaxq_s32(last, vdupq_n_s32(lastMinimum));
+    const uint8x16_t order = vld1q_u8(kLeftPack.bytes[peaks]);
+    vst1q_s32(peakBins + count,
+              vreinterpretq_s32_u8(vqtbl1q_u8(vreinterpretq_u8_s32(index), order)));
+    vst1q_s32(regionBegins + count,
+              vreinterpretq_s32_u8(vqtbl1q_u8(vreinterpretq_u8_s32(last), order)));
+    count += __builtin_popcount(unsigned(peaks));
+    lastMinimum = vgetq_lane_s32(last, 3);
+}
+#else
 // Four bins at once without branches, as the eight-lane form.
 inline void packPeaks(int peaks, int minima, int32_t i, int32_t* peakBins, int32_t* regionBegins,
                       int32_t& count, int32_t& lastMinimum) {
@@ -101,6 +129,7 @@ inline void packPeaks(int peaks, int minima, int32_t i, int32_t* peakBins, int32
     count += __builtin_popcount(unsigned(peaks));
     lastMinimum = _mm_extract_epi32(last, 3);
 }
+#endif
 #endif
 
 } // namespace detail

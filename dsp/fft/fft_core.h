@@ -28,7 +28,7 @@ struct FftStage {
 
 inline constexpr int kFftMaxStages = 16;
 
-// kPortable: plain C++ kernels only (what targets without SSE4.1 or AVX2 run).
+// kPortable: plain C++ kernels only (what targets without vector kernels run).
 template <typename T, bool kPortable = false>
 class RealFftCore {
 public:

@@ -22,6 +22,11 @@ template <>
 struct VectorOpsFor<float> {
     using type = SseFloatOps;
 };
+#elif defined(__aarch64__)
+template <>
+struct VectorOpsFor<float> {
+    using type = NeonFloatOps;
+};
 #endif
 #if defined(__AVX2__) && defined(__FMA__)
 template <>
@@ -32,6 +37,11 @@ struct VectorOpsFor<double> {
 template <>
 struct VectorOpsFor<double> {
     using type = SseDoubleBlockOps;
+};
+#elif defined(__aarch64__)
+template <>
+struct VectorOpsFor<double> {
+    using type = NeonDoubleBlockOps;
 };
 #endif
 
@@ -44,6 +54,11 @@ struct SplitOpsFor {
 template <>
 struct SplitOpsFor<SseDoubleBlockOps> {
     using type = SseDoubleOps;
+};
+#elif defined(__aarch64__)
+template <>
+struct SplitOpsFor<NeonDoubleBlockOps> {
+    using type = NeonDoubleOps;
 };
 #endif
 
@@ -112,9 +127,8 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
     const bool vector = Vec::kWidth == 1 || m >= kMinVectorPoints;
     const std::size_t w = vector ? std::size_t(Vec::kWidth) : 1;
 
-    // Passes: radix 8 while it divides, then one radix 4 or 2 pass. Block-layout kernels take
-    // radix 4: a radix 8 butterfly of theirs needs all sixteen SSE registers for its values alone.
-    const std::size_t maxRadix = BlockLayout<Vec>::value ? 4 : 8;
+    // Passes: radix 8 while it divides (where the registers hold it), then one radix 4 or 2 pass.
+    const std::size_t maxRadix = MaxRadix<Vec>::value;
     std::size_t count = 0;
     int stages = 0;
     for (std::size_t len = m, stride = 1; len > 1; ++stages) {

@@ -9,7 +9,8 @@
 //   array doubles as work area: inverse(spectrum, frame) reads bins 0 .. n/2 and leaves the
 //   spectrum undefined. inverse(forward(x)) = n * x. Spectra should be 32-byte aligned.
 //
-// RealFft<T, kConvTypePacked> (the SSE build), T float or double: one array of n values,
+// RealFft<T, kConvTypePacked> (the SSE build and the arm64 code), T float or double: one array of n
+// values,
 //   transformed in place. a[0] = X[0], a[1] = X[n/2], a[2k] = Re X[k], a[2k+1] = -Im X[k] (the
 //   sine sign) for 0 < k < n/2. inverse(forward(x)) = (n/2) * x.
 //
@@ -34,7 +35,7 @@ enum ConvType : int {
 };
 
 // The back end the engines and convolvers of this build use.
-inline constexpr ConvType kBuildConvType = kSseBuild ? kConvTypePacked : kConvTypeOtfft;
+inline constexpr ConvType kBuildConvType = kPackedFftBuild ? kConvTypePacked : kConvTypeOtfft;
 
 // Precision of the spectral data for an engine of sample type T: the otfft back end is double only.
 template <typename T, ConvType C>

@@ -4,6 +4,7 @@ environment by CTest (see tests.cmake)."""
 
 import json
 import os
+import shlex
 import struct
 import subprocess
 import tempfile
@@ -15,6 +16,8 @@ BUNDLE = os.environ.get("MIRELO_E2E_BUNDLE", "")
 FLAVOR = os.environ.get("MIRELO_E2E_FLAVOR", "avx")
 HOST = os.environ.get("MIRELO_E2E_HOST", "")
 PROBE = os.environ.get("MIRELO_E2E_PROBE", "")
+# Command prefix that runs the probe of a cross build (qemu-aarch64-static -L ...), or empty.
+EMULATOR = shlex.split(os.environ.get("MIRELO_E2E_EMULATOR", ""))
 
 K_RESULT_OK = 0
 K_RESULT_FALSE = 1
@@ -24,6 +27,13 @@ PARAM_ID_PRESET = 0x70727374  # 'prst'
 # Class names and identifiers per deliverable (identifier words, most significant byte first).
 IDENTITY = {
     "avx": {
+        "name": "Mirelo",
+        "controller": "MireloController",
+        "processor_cid": "CA1743BCC4354FA49AD18A5EC8B5B11F",
+        "controller_cid": "48E394707F5D4B2FBC10614974DDC66C",
+    },
+    # The arm64 code of the universal bundle: the identity of "Mirelo".
+    "arm64": {
         "name": "Mirelo",
         "controller": "MireloController",
         "processor_cid": "CA1743BCC4354FA49AD18A5EC8B5B11F",
@@ -86,13 +96,29 @@ def require_tools(test, need_host=False):
 
 
 def run_probe(rates=None, locale="C"):
-    args = [PROBE, BUNDLE]
+    args = EMULATOR + [PROBE, BUNDLE]
     if rates is not None:
         args += ["--rates", ",".join(str(r) for r in rates)]
-    done = subprocess.run(args, capture_output=True, text=True, env=tool_env(locale), timeout=120)
+    done = subprocess.run(args, capture_output=True, text=True, env=tool_env(locale), timeout=600)
     if done.returncode != 0:
         raise AssertionError("vst3probe failed (%d): %s" % (done.returncode, done.stderr[-2000:]))
     return json.loads(done.stdout)
+
+
+def probe_render(x, *args, probe=None, bundle=None, emulator=None):
+    """Plays the mono float64 signal x through the probe's render mode (--rate, --block,
+    --precision, --set ID=NORM as args); returns (output channel 0, reported latency)."""
+    probe = probe or PROBE
+    bundle = bundle or BUNDLE
+    emulator = EMULATOR if emulator is None else emulator
+    with tempfile.TemporaryDirectory(prefix="mirelo_e2e_") as tmp:
+        src, dst = os.path.join(tmp, "in.f64"), os.path.join(tmp, "out.f64")
+        np.asarray(x, dtype=np.float64).tofile(src)
+        full = emulator + [probe, bundle, "--render", src, dst] + [str(a) for a in args]
+        done = subprocess.run(full, capture_output=True, text=True, env=tool_env(), timeout=600)
+        if done.returncode != 0:
+            raise AssertionError("vst3probe --render failed (%d): %s" % (done.returncode, done.stderr[-2000:]))
+        return np.fromfile(dst), json.loads(done.stdout)["latencySamples"]
 
 
 def run_host(command, *args, locale="C"):

@@ -17,7 +17,10 @@ if(NOT _e2e_python)
     message(FATAL_ERROR "No python3 with numpy found: the end-to-end tests need it "
                         "(apt install python3-numpy), or configure with -DMIRELO_BUILD_TESTS=OFF")
 endif()
-if(NOT MIRELO_BUILD_TEST_HOST)
+# Builds that cannot run the JUCE host (the arm64 cross build, the sanitizer builds) say so
+# with MIRELO_E2E_WITHOUT_HOST and keep the raw-interface tests.
+option(MIRELO_E2E_WITHOUT_HOST "End-to-end tests through the raw interfaces only" OFF)
+if(NOT MIRELO_BUILD_TEST_HOST AND NOT MIRELO_E2E_WITHOUT_HOST)
     message(FATAL_ERROR "The end-to-end tests need the test host: configure with "
                         "-DMIRELO_BUILD_TEST_HOST=ON, or with -DMIRELO_BUILD_TESTS=OFF")
 endif()
@@ -49,15 +52,21 @@ foreach(flavor ${MIRELO_FLAVORS})
         "MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>"
         "MIRELO_E2E_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts"
         "PYTHONDONTWRITEBYTECODE=1")
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        string(REPLACE ";" " " _emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+        list(APPEND _env "MIRELO_E2E_EMULATOR=${_emulator}")
+    endif()
     set(_cases "")
     foreach(case ${_e2e_probe_cases})
         list(APPEND _cases "test_raw_interfaces.${case}")
     endforeach()
-    list(APPEND _env "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>")
-    foreach(case ${_e2e_host_cases})
-        list(APPEND _cases "test_host_processing.${case}")
-    endforeach()
-    list(APPEND _cases ${_e2e_module_cases})
+    if(MIRELO_BUILD_TEST_HOST)
+        list(APPEND _env "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>")
+        foreach(case ${_e2e_host_cases})
+            list(APPEND _cases "test_host_processing.${case}")
+        endforeach()
+        list(APPEND _cases ${_e2e_module_cases})
+    endif()
     foreach(case ${_cases})
         string(REGEX REPLACE "^.*\\." "" _short "${case}")
         mirelo_add_e2e_test("${flavor}.e2e.${_short}" ${case} ${_env})
@@ -65,9 +74,20 @@ foreach(flavor ${MIRELO_FLAVORS})
 endforeach()
 
 # Both deliverables render the same input alike (test_flavor_agreement.py): one test for the pair.
-if(TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
+if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
     mirelo_add_e2e_test(flavors.e2e.FlavorAgreementTest test_flavor_agreement.FlavorAgreementTest
         "MIRELO_E2E_BUNDLE_AVX=${MIRELO_BUNDLE_avx}" "MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_sse}"
         "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>" "PYTHONDONTWRITEBYTECODE=1")
 endif()
 
+# The arm64 code under emulation against the x86_64 builds of the native build tree
+# (test_arm64_agreement.py; scripts/build-arm64.sh passes MIRELO_NATIVE_BUILD_DIR).
+if(TARGET mirelo_vst3_arm64 AND MIRELO_NATIVE_BUILD_DIR)
+    string(REPLACE ";" " " _emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    add_test(NAME arm64.e2e.Arm64AgreementTest
+             COMMAND "${_e2e_python}" -m unittest -v test_arm64_agreement.Arm64AgreementTest
+             WORKING_DIRECTORY "${_e2e_dir}")
+    set_tests_properties(arm64.e2e.Arm64AgreementTest PROPERTIES
+        ENVIRONMENT "MIRELO_E2E_BUNDLE=${MIRELO_BUNDLE_arm64};MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_DIR}/Mirelo (SSE).vst3;MIRELO_E2E_PROBE=$<TARGET_FILE:vst3probe>;MIRELO_E2E_NATIVE_PROBE=${MIRELO_NATIVE_BUILD_DIR}/tools/vst3probe;MIRELO_E2E_EMULATOR=${_emulator};PYTHONDONTWRITEBYTECODE=1"
+        TIMEOUT 600 LABELS e2e)
+endif()

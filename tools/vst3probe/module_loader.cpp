@@ -5,6 +5,15 @@
 
 namespace Vst3Probe {
 
+namespace {
+// A host loads the code of its own processor from the bundle.
+#if defined(__aarch64__)
+constexpr const char* kCodeFolder = "/Contents/aarch64-linux/";
+#else
+constexpr const char* kCodeFolder = "/Contents/x86_64-linux/";
+#endif
+} // namespace
+
 std::string moduleFileOf(const std::string& bundlePath) {
     std::string path = bundlePath;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -14,7 +23,7 @@ std::string moduleFileOf(const std::string& bundlePath) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".vst3") == 0)
         name.resize(name.size() - 5);
-    return path + "/Contents/x86_64-linux/" + name + ".so";
+    return path + kCodeFolder + name + ".so";
 }
 
 bool ModuleLoader::load(const std::string& bundlePath, std::string& error) {

@@ -28,7 +28,8 @@ private:
     bool entered = false;
 };
 
-// NAME.vst3/Contents/x86_64-linux/NAME.so for a bundle folder; the path itself otherwise.
+// NAME.vst3/Contents/<arch>-linux/NAME.so (the probe's own processor) for a bundle folder;
+// the path itself otherwise.
 std::string moduleFileOf(const std::string& bundlePath);
 
 } // namespace Vst3Probe

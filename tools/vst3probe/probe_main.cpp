@@ -2,6 +2,7 @@
 // that JUCE hides (factory and class entries, raw parameter flags, units, program lists,
 // state round trips, block processing at given rates) as JSON.
 #include "tools/vst3probe/probe_reports.h"
+#include "tools/vst3probe/render.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,10 @@ int usage() {
                  "usage: vst3probe BUNDLE.vst3 [--rates R1,R2,...] [--gentle]\n"
                  "  prints a JSON report; --rates lists the sample rates to process at\n"
                  "  (default 32000,44100,48000,32000), each in 32 and 64 bit; --gentle leaves out\n"
-                 "  null and short state streams.\n");
+                 "  null and short state streams.\n"
+                 "usage: vst3probe BUNDLE.vst3 --render IN.f64 OUT.f64 [--rate R] [--block N]\n"
+                 "                 [--precision 32|64] [--set ID=NORM]...\n"
+                 "  plays IN (mono float64) on both input channels, writes output channel 0.\n");
     return 2;
 }
 
@@ -36,9 +40,14 @@ int main(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') return usage();
     std::vector<double> rates = {32000, 44100, 48000, 32000};
     bool hostile = true;
-    for (int i = 2; i < argc; ++i) {
+    bool rendering = false;
+    RenderOptions renderOptions;
+    for (int i = 2; i < argc && !rendering; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--rates" && i + 1 < argc)
+        if (flag == "--render") {
+            if (!parseRenderOptions(argc, argv, i, renderOptions)) return usage();
+            rendering = true;
+        } else if (flag == "--rates" && i + 1 < argc)
             rates = parseRates(argv[++i]);
         else if (flag == "--gentle")
             hostile = false;
@@ -64,7 +73,14 @@ int main(int argc, char** argv) {
         auto* host = new Steinberg::Vst::HostApplication();
         {
             PluginPair pair;
-            if (pair.open(module.factory(), processorCid, host, error)) {
+            long latency = 0;
+            if (rendering) {
+                if (pair.open(module.factory(), processorCid, host, error) &&
+                    render(pair, renderOptions, latency, error))
+                    json.value("latencySamples", static_cast<int64_t>(latency));
+                else
+                    rc = 1;
+            } else if (pair.open(module.factory(), processorCid, host, error)) {
                 reportProcessorSetup(json, pair);
                 reportController(json, pair);
                 reportState(json, pair, hostile);
@@ -73,7 +89,7 @@ int main(int argc, char** argv) {
                 rc = 1;
             }
         }
-        if (rc == 0) {
+        if (rc == 0 && !rendering) {
             reportReverseTeardown(json, module.factory(), processorCid, host);
             reportForgedLink(json, module.factory(), processorCid, host);
         }

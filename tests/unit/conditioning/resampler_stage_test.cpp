@@ -144,10 +144,11 @@ TEST(ResamplerStage, OutputLowPassCheckValues) {
 TYPED_TEST(ResamplerStageTest, DirectFormChosenByThreshold) {
     using T = TypeParam;
     const bool isFloat = std::is_same_v<T, float>;
-    const int32_t expected[4] = {kSseBuild ? 34 : (isFloat ? 50 : 43),
-                                 kSseBuild ? (isFloat ? 68 : 39) : 37,
-                                 kSseBuild ? (isFloat ? 80 : 37) : (isFloat ? 80 : 40),
-                                 kSseBuild ? (isFloat ? 76 : 43) : (isFloat ? 90 : 87)};
+    const bool packed = kPackedFftBuild; // the SSE build and the arm64 code
+    const int32_t expected[4] = {packed ? 34 : (isFloat ? 50 : 43),
+                                 packed ? (isFloat ? 68 : 39) : 37,
+                                 packed ? (isFloat ? 80 : 37) : (isFloat ? 80 : 40),
+                                 packed ? (isFloat ? 76 : 43) : (isFloat ? 90 : 87)};
     const int32_t blocks[4] = {64, 128, 256, 512};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(directFormThreshold<T>(uint64_t(blocks[i])), expected[i]);
     for (int32_t type : {kResamplerRate2, kResamplerRate4, kResamplerRate8, kResamplerRate16}) {

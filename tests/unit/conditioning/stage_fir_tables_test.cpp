@@ -262,11 +262,12 @@ TEST(StageKernelTellingRows, MinimumKernelsAreNearTheReferenceShape) {
 }
 
 TEST(DirectFormThresholds, PerBuildPrecisionAndBlock) {
-    const bool sse = kSseBuild;
-    EXPECT_EQ(directFormThreshold<double>(64), sse ? 34 : 43);
-    EXPECT_EQ(directFormThreshold<float>(128), sse ? 68 : 37);
-    EXPECT_EQ(directFormThreshold<float>(512), sse ? 76 : 90);
-    EXPECT_EQ(directFormThreshold<double>(256), sse ? 37 : 40);
+    // The arm64 code shares the SSE build's row.
+    const bool packed = kPackedFftBuild;
+    EXPECT_EQ(directFormThreshold<double>(64), packed ? 34 : 43);
+    EXPECT_EQ(directFormThreshold<float>(128), packed ? 68 : 37);
+    EXPECT_EQ(directFormThreshold<float>(512), packed ? 76 : 90);
+    EXPECT_EQ(directFormThreshold<double>(256), packed ? 37 : 40);
     EXPECT_EQ(directFormThreshold<double>(100), 0);
 }
 

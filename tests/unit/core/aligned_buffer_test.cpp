@@ -1,5 +1,6 @@
 #include "dsp/core/aligned_buffer.h"
 #include "dsp/core/flush_to_zero.h"
+#include "tests/support/fp_control.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,19 @@ TEST(FlushToZero, SetsOnlyTheFtzBitAndRestoresIt) {
     }
     EXPECT_EQ(_mm_getcsr() & kMxcsrFlushToZero, 0u);
     _mm_setcsr(before);
+#elif defined(__aarch64__)
+    // No mode change on arm64: the control register, FZ included, is untouched in the scope.
+    const uint64_t before = test::readFpcr();
+    for (uint64_t fz : {uint64_t(0), test::kFpcrFlushToZero}) {
+        const uint64_t set = (before & ~test::kFpcrFlushToZero) | fz;
+        test::writeFpcr(set);
+        {
+            ScopedFlushToZero ftz;
+            EXPECT_EQ(test::readFpcr(), set);
+        }
+        EXPECT_EQ(test::readFpcr(), set);
+    }
+    test::writeFpcr(before);
 #else
     GTEST_SKIP() << "no MXCSR on this architecture";
 #endif

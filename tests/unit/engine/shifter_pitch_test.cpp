@@ -47,6 +47,15 @@ TEST_P(ShiftedTone, FundamentalFollowsEffectiveRatio) {
 
 std::vector<PitchCase> allCases() {
     std::vector<PitchCase> cases;
+    // Under emulation (the arm64 code's tests) a smaller set: every mode an octave down and a
+    // fifth up, and the two extremes once each.
+    if (kArm64Build) {
+        for (Mode m : {Mode::Responsive, Mode::Stable, Mode::Maximum})
+            for (double s : {-12.0, 7.0}) cases.push_back({m, s});
+        cases.push_back({Mode::Responsive, -48.0});
+        cases.push_back({Mode::Maximum, 48.0});
+        return cases;
+    }
     for (Mode m : {Mode::Responsive, Mode::Stable, Mode::Maximum})
         for (double s : {-48.0, -12.0, -5.0, 3.0, 7.0, 12.0, 48.0}) cases.push_back({m, s});
     return cases;

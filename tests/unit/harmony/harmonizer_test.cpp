@@ -18,9 +18,10 @@ struct Variant {
     using Harmonizer = CHarmonizer<T, C>;
 };
 
-// Both precisions; the AVX build also runs the SSE build's (packed) FFT back end, whose engine code
-// is portable, while the otfft back end's engine code needs AVX.
-#if defined(MIRELO_BUILD_SSE)
+// Both precisions; the AVX build also runs the packed FFT back end of the SSE build and the arm64
+// code. Those two run only their own back end (under emulation the otfft one would double an
+// already long test).
+#if defined(MIRELO_BUILD_SSE) || defined(__aarch64__)
 using Variants =
     ::testing::Types<Variant<float, kConvTypePacked>, Variant<double, kConvTypePacked>>;
 #else
@@ -96,8 +97,13 @@ TYPED_TEST(HarmonizerTest, MelodyInAMinorGetsItsThirds) {
     }
 }
 
+// Under emulation (the arm64 code's tests) every other tone, the lowest and highest kept.
+const std::vector<double> kTones = {100.0, 151.0, 220.0, 347.0, 440.0, 731.0, 1000.0, 1500.0};
+const std::vector<double> kEmulatedTones = {100.0, 220.0, 731.0, 1500.0};
+
 // The engine's own detector, frame by frame (one hop per call), on steady sawtooth-like tones, in
 // every processing mode and at a rate where the detector looks at every second bin.
+
 TYPED_TEST(HarmonizerTest, DetectorFindsThePeriodOfSteadyTones) {
     using T = typename TypeParam::Sample;
     struct Setting {
@@ -109,7 +115,7 @@ TYPED_TEST(HarmonizerTest, DetectorFindsThePeriodOfSteadyTones) {
                                 {48000, kShifterLargeFrame | kShifterDenseHop},
                                 {96000, 0}};
     for (const Setting& s : settings) {
-        for (double f0 : {100.0, 151.0, 220.0, 347.0, 440.0, 731.0, 1000.0, 1500.0}) {
+        for (double f0 : kArm64Build ? kEmulatedTones : kTones) {
             this->h.~CHarmonizer();
             new (&this->h) typename TypeParam::Harmonizer();
             this->h.flags |= s.modeBits;

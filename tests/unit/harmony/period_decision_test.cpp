@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/core/build_config.h"
 #include "tests/unit/harmony/reference_front_end.h"
 
 namespace Mirelo {
@@ -50,6 +51,10 @@ protected:
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(PeriodDecisionTest, SampleTypes);
 
+// Under emulation (the arm64 code's tests) every other tone, the lowest and highest kept.
+const std::vector<double> kTones = {100.0, 147.0, 220.0, 331.0, 440.0, 700.0, 1013.0, 1500.0};
+const std::vector<double> kEmulatedTones = {100.0, 220.0, 700.0, 1500.0};
+
 TYPED_TEST(PeriodDecisionTest, SteadyTonesGiveTheirPeriod) {
     using T = TypeParam;
     struct Case {
@@ -63,7 +68,7 @@ TYPED_TEST(PeriodDecisionTest, SteadyTonesGiveTheirPeriod) {
         {"noisy (-14 dB)", 1, 20, 0.2},
     };
     for (const Case& v : variants) {
-        for (double f0 : {100.0, 147.0, 220.0, 331.0, 440.0, 700.0, 1013.0, 1500.0}) {
+        for (double f0 : kArm64Build ? kEmulatedTones : kTones) {
             const Tone tone{f0, v.firstHarmonic, v.lastHarmonic, v.noise, 0};
             this->state = PeriodState{};
             const double truth = 48000.0 / f0;

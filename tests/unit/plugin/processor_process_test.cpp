@@ -2,6 +2,7 @@
 #include "processor_fixture.h"
 
 #include "plugin/state_stream.h"
+#include "tests/support/fp_control.h"
 
 #include <gtest/gtest.h>
 
@@ -330,8 +331,20 @@ TEST(ProcessorBlocks, FlushToZeroBitIsRestored) {
     runBlock(*p, in, out, 128);
     EXPECT_EQ(_mm_getcsr() & 0x8000u, 0x8000u);
     _mm_setcsr(before);
+#elif defined(__aarch64__)
+    // The arm64 code changes no floating-point mode: FZ stays as the host set it, either way.
+    ProcessorPtr p = startedProcessor();
+    Audio<float> in(2, 128, 0.5f), out(2, 128);
+    const uint64_t before = Mirelo::test::readFpcr();
+    for (uint64_t fz : {uint64_t(0), Mirelo::test::kFpcrFlushToZero}) {
+        const uint64_t set = (before & ~Mirelo::test::kFpcrFlushToZero) | fz;
+        Mirelo::test::writeFpcr(set);
+        runBlock(*p, in, out, 128);
+        EXPECT_EQ(Mirelo::test::readFpcr(), set);
+    }
+    Mirelo::test::writeFpcr(before);
 #else
-    GTEST_SKIP() << "the flush-to-zero bit is an x86_64 register bit; other builds set no mode";
+    GTEST_SKIP() << "no floating-point control register check for this processor";
 #endif
 }
 

@@ -111,9 +111,11 @@ struct SlowLink : Mirelo::ControllerLink {
     bool hasOpenEditor() const override { return false; }
     void busLayoutChanged() override {}
     void statusChanged() override {}
+    // Bounded, so that a test gone wrong fails instead of spinning for ever.
     void requestRestart(int32) override {
         entered = true;
-        while (!released) std::this_thread::yield();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     }
     void processorGone(Mirelo::ProcessorLink*) override {}
     std::atomic<bool> entered{false}, released{false};
