@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import FLAVOR, E2ETestCase
+from e2e_support import BUNDLE, FLAVOR, E2ETestCase
 from editor_host import EditorHost, Xvfb
 
 ARTEFACTS = os.environ.get("MIRELO_E2E_ARTEFACTS", "")
@@ -61,7 +61,6 @@ def differing_pixels(first, second, crop):
 
 def bundle_without_cjk_font(directory):
     """A copy of the bundle whose fonts lack the CJK one: Japanese there is missing glyphs."""
-    from e2e_support import BUNDLE
     copy = os.path.join(directory, os.path.basename(BUNDLE))
     shutil.copytree(BUNDLE, copy)
     fonts = os.path.join(copy, "Contents", "Resources", "Fonts")
@@ -131,20 +130,24 @@ class EditorTest(E2ETestCase):
         self.assertGreater(picture_spread(path, state), 0.02, "the editor's area is blank")
         self.assertEqual(host.close(), 0)
 
-    def open_settings_menu(self, host, name="menu_open"):
-        """Right-clicks the bare panel near its top left; returns the menu's rectangle on the
-        screen (left, top, width, height) and the screenshots before and after."""
-        state = host.state()
-        x, y = state["editorX"] + 12, state["editorY"] + 12
+    def open_menu_by_click(self, host, x, y, button, name):
+        """Clicks at (x, y) on the screen; returns the rectangle (left, top, width, height) of
+        what opened there and the screenshots before and after."""
         before = self.artefact(name + "_before")
         opened = self.artefact(name)
         self.xvfb.xdotool("mousemove", x, y)
         host.pump(200)
         host.screenshot(before)
-        self.xvfb.xdotool("click", "3")
+        self.xvfb.xdotool("click", button)
         host.pump(300)
         host.screenshot(opened)
-        menu = changed_box(before, opened)
+        return changed_box(before, opened), before, opened
+
+    def open_settings_menu(self, host, name="menu_open"):
+        """Right-clicks the bare panel near its top left."""
+        state = host.state()
+        x, y = state["editorX"] + 12, state["editorY"] + 12
+        menu, before, opened = self.open_menu_by_click(host, x, y, "3", name)
         self.assertLessEqual(abs(menu[0] - x), 2, "the menu opens at the pointer")
         return menu, before, opened
 
@@ -194,18 +197,10 @@ class EditorTest(E2ETestCase):
         host = self.open_editor()
         state = host.state()
         current = round(host.params()[PARAM_CUSTOM_TONIC]["value"] * 24)
-        before = self.artefact("note_menu_before")
-        opened = self.artefact("note_menu")
         x, y = centre(CUSTOM_TONIC_MENU, state)
-        self.xvfb.xdotool("mousemove", x, y)
-        host.pump(200)
-        host.screenshot(before)
-        self.xvfb.xdotool("click", "1")
-        host.pump(300)
-        host.screenshot(opened)
+        menu, _, _ = self.open_menu_by_click(host, x, y, "1", "note_menu")
         # The 25 notes do not fit the panel: the list scrolls, a scroll row above its first
         # shown row, with the current note near its middle.
-        menu = changed_box(before, opened)
         shown = (menu[3] - 2) // MENU_ROW - 2
         first = max(0, min(25 - shown, current - shown // 2))
         self.xvfb.xdotool("mousemove", x, row_centre(menu, 1), "click", "1")
