@@ -73,6 +73,11 @@ TEST_F(SettingsFixture, SwitchesEachPlainSettingWithOneEdit) {
         EXPECT_EQ(handler.edits[0].id, c.id);
         EXPECT_EQ(handler.edits[0].value, c.normalized);
         EXPECT_EQ(controller->getParamNormalized(c.id), c.normalized);
+
+        // The entry now checked, chosen again, is no change.
+        handler.edits.clear();
+        ASSERT_TRUE(chooseSetting(c.subMenu, c.index));
+        EXPECT_TRUE(handler.edits.empty()) << c.id;
     }
     EXPECT_TRUE(view->getFrame()->tooltipsEnabled());
     ASSERT_TRUE(chooseSetting(&menu().tooltipMenu, 0));
@@ -80,6 +85,9 @@ TEST_F(SettingsFixture, SwitchesEachPlainSettingWithOneEdit) {
 }
 
 TEST_F(SettingsFixture, LanguageSwitchRetitlesTheMenu) {
+    handler.edits.clear();
+    ASSERT_TRUE(chooseSetting(&menu().languageMenu, 0)); // already English
+    EXPECT_TRUE(handler.edits.empty());
     ASSERT_TRUE(chooseSetting(&menu().languageMenu, 1));
     EXPECT_EQ(controller->getParamNormalized(Mirelo::kParamLanguage), 1.0);
     EXPECT_EQ(menu().mainMenu.getEntry(9)->getTitle(), Mirelo::kMenuTitlesJapanese[9]);
