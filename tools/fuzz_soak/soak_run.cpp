@@ -35,6 +35,9 @@ std::string describe(const StreamFormat& f) {
            " ch, max block " + std::to_string(f.maxBlock) + (f.inPlace ? ", in place" : "");
 }
 
+// FFT frame plus latency of the longest processing mode at 44.1 and 48 kHz.
+constexpr double kLongestFrame = 4096 + 512;
+
 int randomBlockLength(RandomSource& random, int maxBlock) {
     if (random.chance(0.05)) return 0;
     if (random.chance(0.3)) return maxBlock;
@@ -89,10 +92,15 @@ void soakRun(RunContext& ctx) {
     }
 
     // Silence: after latency and tail (and an option fade each way) the output is silent.
+    // The reported latency may be 0 (the user can switch its report off), and the reported
+    // tail is the same at every rate while the chain's tails and frames grow with the rate:
+    // both are counted at the rate's multiple of 48 kHz.
     const double latency = ctx.pair.processor->getLatencySamples();
     const double tail = ctx.pair.processor->getTailSamples();
     const double rate = format.rate > 0 && format.rate < 1e7 ? format.rate : 48000;
-    const double settle = latency + tail + 0.05 * rate + format.maxBlock;
+    const double rateMultiple = std::fmax(1.0, std::round(rate / 48000.0));
+    const double settle =
+        latency + (tail + kLongestFrame) * rateMultiple + 0.05 * rate + format.maxBlock;
     changes.clear();
     double silent = 0;
     int checked = 0;
