@@ -55,6 +55,9 @@ double sanitizePlain(const ParamSpec& spec, double plain) {
     if (spec.notApplicable || std::isnan(plain)) return spec.defaultValue;
     if (plain < spec.minValue) return spec.minValue;
     if (plain > spec.maxValue) return spec.maxValue;
+    // Switches and lists take whole steps only: a fraction would read as "on" in the processor
+    // (anything but 0) and as "off" in the controller.
+    if (spec.kind == kParamKindOnOff || spec.kind == kParamKindList) return std::round(plain);
     return plain;
 }
 

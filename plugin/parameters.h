@@ -372,8 +372,9 @@ double normalizedToPlain(const ParamSpec& spec, double v);
 // Normalized form of a plain value (the inverse of the above for values within the record).
 double plainToNormalized(const ParamSpec& spec, double plain);
 
-// A plain value kept within the record's minimum and maximum (NaN gives the default); N/A
-// records give their default.
+// A loaded plain value made valid: kept within the record's minimum and maximum (NaN gives the
+// default), switches and lists put on their nearest step (halves up); N/A records give their
+// default. The processor and the controller both load states through it.
 double sanitizePlain(const ParamSpec& spec, double plain);
 
 // The plain value a factory preset row gives parameter index (N/A records: their default).

@@ -3,6 +3,7 @@
 #include "plugin/class_ids.h"
 #include "plugin/sample_rates.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "sdk/host_call_guard.h"
 #include "sdk/link_registry.h"
 #include "sdk/system_language.h"
 
@@ -28,6 +29,7 @@ Processor::Processor()
         setParameterOnActiveFrame(i);
     }
     status = kStatusSampleRateOk;
+    view.write(paramValues, computeLatency(), appliedLoad);
 }
 
 Processor::~Processor() {
@@ -40,17 +42,19 @@ FUnknown* Processor::createInstance(void* /*context*/) {
     return static_cast<IAudioProcessor*>(new Processor());
 }
 
-tresult PLUGIN_API Processor::initialize(FUnknown* context) {
+tresult PLUGIN_API Processor::initialize(FUnknown* context) try {
     if (AudioEffect::initialize(context) != kResultOk) return kResultFalse;
     // A second initialize without a context is not refused by the base; it must not add a
     // second pair of buses.
     if (getBusCount(kAudio, kInput) == 0) addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
     if (getBusCount(kAudio, kOutput) == 0) addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     return kResultOk;
+} catch (...) {
+    return exceptionResult();
 }
 
-tresult PLUGIN_API Processor::terminate() {
-    return AudioEffect::terminate();
+tresult PLUGIN_API Processor::terminate() try { return AudioEffect::terminate(); } catch (...) {
+    return exceptionResult();
 }
 
 tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
@@ -58,15 +62,23 @@ tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
                                                                               : kResultFalse;
 }
 
-tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
+tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) try {
     const uint64 oldStatus = status;
-    status |= kStatusSampleRateOk;
-    if (AudioEffect::setupProcessing(setup) != kResultOk) return kResultFalse;
-    if (!isSupportedSampleRate(processSetup.sampleRate)) status &= ~kStatusSampleRateOk;
+    const tresult result = setupFrameForProcessing(setup);
     if (status != oldStatus)
         withController([](ControllerLink& link) {
             if (link.hasOpenEditor()) link.statusChanged();
         });
+    return result;
+} catch (...) {
+    return exceptionResult();
+}
+
+tresult Processor::setupFrameForProcessing(ProcessSetup& setup) {
+    FrameWork work = enterFrame(FrameEntry::Wait);
+    status |= kStatusSampleRateOk;
+    if (AudioEffect::setupProcessing(setup) != kResultOk) return kResultFalse;
+    if (!isSupportedSampleRate(processSetup.sampleRate)) status &= ~kStatusSampleRateOk;
     if (!(status & kStatusSampleRateOk)) return kResultFalse;
 
     const auto rate = static_cast<uint32>(truncatedSampleRate(processSetup.sampleRate));
@@ -84,15 +96,17 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
         // No exception may cross into the host.
         return kOutOfMemory;
     }
-    clearCaches();
+    clearFrameCaches();
     return kResultOk;
 }
 
-tresult PLUGIN_API Processor::setActive(TBool state) {
+tresult PLUGIN_API Processor::setActive(TBool state) try {
+    if (!state) processing = false;
+    FrameWork work = enterFrame(FrameEntry::Wait);
     if (!state) {
         releaseBuffers();
     } else if (activeFramePrepared()) {
-        clearCaches();
+        clearFrameCaches();
         if (processSetup.maxSamplesPerBlock >= 0) {
             const auto maxBlock = static_cast<uint64>(processSetup.maxSamplesPerBlock);
             try {
@@ -105,20 +119,96 @@ tresult PLUGIN_API Processor::setActive(TBool state) {
         }
     }
     return AudioEffect::setActive(state);
+} catch (...) {
+    return exceptionResult();
 }
 
-tresult PLUGIN_API Processor::setProcessing(TBool state) {
-    if (!state) return kResultOk;
+tresult PLUGIN_API Processor::setProcessing(TBool state) try {
+    if (!state) {
+        processing = false;
+        // What was handed over and not yet applied takes effect now.
+        FrameWork work = enterFrame(FrameEntry::Try);
+        return kResultOk;
+    }
     withController([this](ControllerLink& link) {
         link.attachProcessorWords(this, &busLayout, &status);
         link.setProcessorFlags(1);
     });
-    if (!(layoutKnown & 1)) deriveLayoutFromBuses();
-    if (activeFramePrepared()) clearCaches();
+    // This call may come on the audio thread, which must not wait: when the main thread works
+    // on the frame the clearing is handed over to the first block.
+    audioThread = std::this_thread::get_id();
+    if (FrameWork work = enterFrame(FrameEntry::Try)) {
+        if (!(layoutKnown & 1)) deriveLayoutFromBuses();
+        if (activeFramePrepared()) clearFrameCaches();
+    } else {
+        clearRequests.fetch_add(1, std::memory_order_release);
+    }
+    processing = true;
     return kResultOk;
+} catch (...) {
+    return exceptionResult();
+}
+
+Processor::FrameWork Processor::enterFrame(FrameEntry how) {
+    bool taken = false;
+    switch (how) {
+    case FrameEntry::Wait:
+        frameClaim.takeWaiting();
+        taken = true;
+        break;
+    case FrameEntry::Try:
+        taken = frameClaim.tryTake();
+        break;
+    case FrameEntry::IfIdle:
+        taken = idleForMainThread() && frameClaim.tryTake();
+        break;
+    }
+    if (taken) applyHandOvers();
+    return FrameWork(*this, taken);
+}
+
+void Processor::leaveFrame() {
+    const bool restart = restartWanted;
+    restartWanted = false;
+    view.write(paramValues, computeLatency(), appliedLoad);
+    frameClaim.release();
+    if (restart) requestLatencyRestart();
+}
+
+bool Processor::idleForMainThread() const {
+    return !processing.load(std::memory_order_relaxed) ||
+           audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+// In the order of a state load: "Clear" requests made before a load come before it.
+void Processor::applyHandOvers() {
+    if (const PendingLoad* load = loads.take()) {
+        if (load->clearsBefore > clearsDone) {
+            clearsDone = load->clearsBefore;
+            clearFrameCaches();
+        }
+        applyLoadedValues(load->values, load->loaded);
+        appliedLoad = load->generation;
+    }
+    const uint64 requested = clearRequests.load(std::memory_order_acquire);
+    if (requested > clearsDone) {
+        clearsDone = requested;
+        clearFrameCaches();
+    }
 }
 
 void Processor::clearCaches() {
+    requestClear(FrameEntry::Try);
+}
+
+void Processor::requestClear(FrameEntry how) {
+    if (FrameWork work = enterFrame(how))
+        clearFrameCaches();
+    else
+        clearRequests.fetch_add(1, std::memory_order_release);
+}
+
+void Processor::clearFrameCaches() {
     bool latencyChanged = false;
     withActiveFrame([&](auto& dsp) {
         dsp.applyPendingOptions();
@@ -129,7 +219,7 @@ void Processor::clearCaches() {
         }
     });
     if (latencyChanged)
-        requestLatencyRestart();
+        restartWanted = true;
     else
         checkReportedLatency();
     silence |= kSilenceTail;
@@ -139,9 +229,16 @@ void Processor::releaseBuffers() {
     withActiveFrame([](auto& dsp) { dsp.release(); });
 }
 
-uint32 PLUGIN_API Processor::getLatencySamples() {
-    lastReportedLatency = computeLatency();
+uint32 PLUGIN_API Processor::getLatencySamples() try {
+    uint32 latency = 0;
+    if (FrameWork work = enterFrame(FrameEntry::IfIdle))
+        latency = computeLatency();
+    else
+        latency = view.read().latency;
+    lastReportedLatency = latency;
     latencyRestartPending = false;
+    return latency;
+} catch (...) {
     return lastReportedLatency;
 }
 
@@ -167,7 +264,7 @@ void Processor::requestLatencyRestart() {
 // The frame flags only changes of the converter stages' share; the engines' own delay and the
 // "Latency Notification" switch change the figure too, and the host must hear of those as well.
 void Processor::checkReportedLatency() {
-    if (!latencyRestartPending && computeLatency() != lastReportedLatency) requestLatencyRestart();
+    if (!latencyRestartPending && computeLatency() != lastReportedLatency) restartWanted = true;
 }
 
 void Processor::setParameterOnActiveFrame(int32 index) {

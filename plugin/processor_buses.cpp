@@ -1,6 +1,8 @@
 // Bus arrangements: the processor takes one input and one output bus, each mono or stereo.
 #include "plugin/processor.h"
 
+#include "sdk/host_call_guard.h"
+
 #include <bitset>
 
 namespace Steinberg {
@@ -23,7 +25,7 @@ SpeakerArrangement acceptedArrangement(SpeakerArrangement requested) {
 } // namespace
 
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                 SpeakerArrangement* outputs, int32 numOuts) {
+                                                 SpeakerArrangement* outputs, int32 numOuts) try {
     AudioBus* inBus = getAudioInput(0);
     AudioBus* outBus = getAudioOutput(0);
     // Nothing to read on one side (or no buses yet): refuse without changes.
@@ -31,11 +33,15 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
 
     const SpeakerArrangement requestedIn = inputs[0];
     const SpeakerArrangement requestedOut = outputs[0];
-    layoutKnown |= 1;
-    busLayout = (isSingleSpeaker(requestedIn) ? 0 : kLayoutStereoIn) |
-                (isSingleSpeaker(requestedOut) ? 0 : kLayoutStereoOut);
-    inBus->setArrangement(acceptedArrangement(requestedIn));
-    outBus->setArrangement(acceptedArrangement(requestedOut));
+    {
+        // The blocks read the buses and the layout.
+        FrameWork work = enterFrame(FrameEntry::Wait);
+        layoutKnown |= 1;
+        busLayout = (isSingleSpeaker(requestedIn) ? 0 : kLayoutStereoIn) |
+                    (isSingleSpeaker(requestedOut) ? 0 : kLayoutStereoOut);
+        inBus->setArrangement(acceptedArrangement(requestedIn));
+        outBus->setArrangement(acceptedArrangement(requestedOut));
+    }
 
     withController([this](ControllerLink& link) {
         link.attachProcessorWords(this, &busLayout, &status);
@@ -48,15 +54,18 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
         outBus->setName(busLayout & kLayoutStereoOut ? STR16("Stereo Out") : STR16("Mono Out"));
     }
     return numIns == 1 && numOuts == 1 ? kResultOk : kResultFalse;
+} catch (...) {
+    return exceptionResult();
 }
 
 void Processor::deriveLayoutFromBuses() {
-    layoutKnown |= 1;
-    busLayout = 0;
+    uint64 layout = 0;
     if (AudioBus* bus = getAudioInput(0); bus && isTwoSpeakers(bus->getArrangement()))
-        busLayout |= kLayoutStereoIn;
+        layout |= kLayoutStereoIn;
     if (AudioBus* bus = getAudioOutput(0); bus && isTwoSpeakers(bus->getArrangement()))
-        busLayout |= kLayoutStereoOut;
+        layout |= kLayoutStereoOut;
+    busLayout = layout;
+    layoutKnown |= 1;
 }
 
 } // namespace Vst

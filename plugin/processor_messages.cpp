@@ -1,6 +1,7 @@
 // Messages from the edit controller, and the link to it.
 #include "plugin/processor.h"
 
+#include "sdk/host_call_guard.h"
 #include "sdk/link_registry.h"
 
 #include <cstring>
@@ -11,7 +12,7 @@ namespace Vst {
 
 using namespace Mirelo;
 
-tresult PLUGIN_API Processor::notify(IMessage* message) {
+tresult PLUGIN_API Processor::notify(IMessage* message) try {
     if (!message) return kInvalidArgument;
     const char* id = message->getMessageID();
     if (id && std::strcmp(id, "Address") == 0) {
@@ -26,10 +27,12 @@ tresult PLUGIN_API Processor::notify(IMessage* message) {
         return kResultOk;
     }
     if (id && std::strcmp(id, "Clear") == 0) {
-        clearCaches();
+        requestClear(FrameEntry::IfIdle);
         return kResultOk;
     }
     return AudioEffect::notify(message);
+} catch (...) {
+    return exceptionResult();
 }
 
 // Main thread, from the controller's destructor: once the link is dropped, waits for a call

@@ -6,6 +6,7 @@
 #include "plugin/silence_scan.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "sdk/host_call_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,6 +49,21 @@ bool channelsPresent(T* const* channels, int32 count) {
     return true;
 }
 
+// A block that cannot be run: silence rather than whatever the host left in the buffers.
+void silenceOutputs(ProcessData& data) {
+    if (data.numOutputs <= 0 || !data.outputs || data.numSamples <= 0) return;
+    AudioBusBuffers& bus = data.outputs[0];
+    for (int32 c = 0; c < bus.numChannels; ++c) {
+        if (data.symbolicSampleSize == kSample64) {
+            if (bus.channelBuffers64 && bus.channelBuffers64[c])
+                zeroChannel(bus.channelBuffers64[c], data.numSamples);
+        } else if (bus.channelBuffers32 && bus.channelBuffers32[c]) {
+            zeroChannel(bus.channelBuffers32[c], data.numSamples);
+        }
+    }
+    bus.silenceFlags = bus.numChannels >= 64 ? ~uint64{0} : (uint64{1} << bus.numChannels) - 1;
+}
+
 } // namespace
 
 void Processor::applyParameterChange(uint32 id, double value) {
@@ -69,7 +85,17 @@ void Processor::applyFactoryPreset(double value) {
     for (int32 index : kPresetParamOrder) storeAndApply(index, presetValue(row, index));
 }
 
-tresult PLUGIN_API Processor::process(ProcessData& data) {
+tresult PLUGIN_API Processor::process(ProcessData& data) try {
+    audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    processing.store(true, std::memory_order_relaxed);
+    // The main thread works on the frame (a host calling set-up during blocks): this block is
+    // not run, and nothing waits.
+    FrameWork work = enterFrame(FrameEntry::Try);
+    if (!work) {
+        silenceOutputs(data);
+        return kResultOk;
+    }
+
     // 1. Parameter changes: the last point of each queue holds for the whole block.
     if (IParameterChanges* changes = data.inputParameterChanges) {
         const int32 count = changes->getParameterCount();
@@ -88,7 +114,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data) {
     // 2. Block check.
     if (!(status & kStatusSampleRateOk) || data.numInputs <= 0 || data.numOutputs <= 0 ||
         data.numSamples <= 0 || !data.inputs || !data.outputs) {
-        if (activeFramePrepared()) clearCaches();
+        if (activeFramePrepared()) clearFrameCaches();
         return kResultOk;
     }
     // 3. Nothing to run yet: no rate, no buffers, or blocks in a precision the frames were not
@@ -107,6 +133,8 @@ tresult PLUGIN_API Processor::process(ProcessData& data) {
                      busChannels<float>(outBus), outBus.numChannels);
     checkReportedLatency();
     return kResultOk;
+} catch (...) {
+    return exceptionResult();
 }
 
 template <typename T>
@@ -158,7 +186,7 @@ void Processor::processBlock(CDSP<T>& dsp, ProcessData& data, T* const* in, int3
     // 9. Cyclic cache clearing after a jump in the host's clock.
     if (data.processContext && paramValues[kParamCyclicClear] == 1.0 &&
         data.processContext->systemTime != 0 && cyclicClock.check(data.processContext->systemTime))
-        clearCaches();
+        clearFrameCaches();
 
     // 12. A mixed source sounds when either channel does.
     const auto source = static_cast<int32>(dsp.inputSourceApplied());

@@ -2,6 +2,10 @@
 #include "plugin/processor.h"
 
 #include "plugin/state_stream.h"
+#include "sdk/host_call_guard.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace Steinberg {
 namespace Vst {
@@ -13,36 +17,79 @@ namespace {
 constexpr unsigned char kStateHeader[8] = {'M', 'i', 'r', 'e', 'l', 'o', 0, 1};
 } // namespace
 
-tresult PLUGIN_API Processor::getState(IBStream* state) {
+tresult PLUGIN_API Processor::getState(IBStream* state) try {
     if (!state) return kResultFalse;
+    double values[kParamCount];
+    if (FrameWork work = enterFrame(FrameEntry::IfIdle)) {
+        std::copy(std::begin(paramValues), std::end(paramValues), values);
+    } else {
+        // Blocks run: what they published, and a load they have not taken yet on top.
+        const ViewCopy seen = view.read();
+        std::copy(std::begin(seen.values), std::end(seen.values), values);
+        if (seen.appliedLoad < handedOver.generation)
+            for (int32 i = 1; i <= kStateParamCount; ++i)
+                if (handedOver.loaded >> i & 1) values[i] = handedOver.values[i];
+    }
     bool complete = writeEightBytes(state, kStateHeader);
     for (int32 i = 1; i <= kStateParamCount && complete; ++i) {
         unsigned char bytes[8];
-        encodeLittleEndian(paramValues[i], bytes);
+        encodeLittleEndian(values[i], bytes);
         complete = writeEightBytes(state, bytes);
     }
     // A stream that took less than the whole state must not be mistaken for a saved one.
     return complete ? kResultOk : kResultFalse;
+} catch (...) {
+    return exceptionResult();
 }
 
-tresult PLUGIN_API Processor::setState(IBStream* state) {
+tresult PLUGIN_API Processor::setState(IBStream* state) try {
     if (!state) return kResultFalse;
     unsigned char bytes[8];
     if (!readEightBytes(state, bytes)) return kResultFalse;
-    // Each value is applied as it is read, in index order. What was read before a short or
-    // failing read stays applied.
+    // What was read before a short or failing read is still applied, in index order.
+    double values[kParamCount] = {};
+    uint64 loaded = 0;
+    bool complete = true;
     for (int32 i = 1; i <= kStateParamCount; ++i) {
         if (!readEightBytes(state, bytes)) {
-            checkReportedLatency();
-            return kResultFalse;
+            complete = false;
+            break;
         }
-        // Within the record's range (N/A records at their default), so no damaged state can
-        // switch on a fixed feature or index outside a table.
-        paramValues[i] = sanitizePlain(kParamSpecs[i], decodeLittleEndian(bytes));
+        // Within the record's range and on its steps (N/A records at their default), so no
+        // damaged state can switch on a fixed feature or index outside a table.
+        values[i] = sanitizePlain(kParamSpecs[i], decodeLittleEndian(bytes));
+        loaded |= uint64{1} << i;
+    }
+    if (FrameWork work = enterFrame(FrameEntry::IfIdle))
+        applyLoadedValues(values, loaded);
+    else
+        handOverLoad(values, loaded);
+    return complete ? kResultOk : kResultFalse;
+} catch (...) {
+    return exceptionResult();
+}
+
+void Processor::applyLoadedValues(const double* values, uint64 loaded) {
+    for (int32 i = 1; i <= kStateParamCount; ++i) {
+        if (!(loaded >> i & 1)) continue;
+        paramValues[i] = values[i];
         setParameterOnActiveFrame(i);
     }
     checkReportedLatency();
-    return kResultOk;
+}
+
+// Main thread, while blocks run: the next block applies the load before its own work.
+void Processor::handOverLoad(const double* values, uint64 loaded) {
+    // A load not taken yet is replaced; what it loaded and this one did not is kept. (Should
+    // the audio thread take it just now, it applies both in turn, which ends the same.)
+    if (view.read().appliedLoad >= handedOver.generation) handedOver.loaded = 0;
+    for (int32 i = 1; i <= kStateParamCount; ++i)
+        if (loaded >> i & 1) handedOver.values[i] = values[i];
+    handedOver.loaded |= loaded;
+    ++handedOver.generation;
+    handedOver.clearsBefore = clearRequests.load(std::memory_order_relaxed);
+    loads.draft() = handedOver;
+    loads.publish();
 }
 
 } // namespace Vst

@@ -4,9 +4,14 @@
 // through the LinkRegistry, which knows which controllers are alive.
 #include "pluginterfaces/base/ftypes.h"
 
+#include <atomic>
+
 namespace Mirelo {
 
 class ProcessorLink;
+
+// A bit word of the processor that the controller reads from its own thread.
+using ProcessorWord = std::atomic<Steinberg::uint64>;
 
 // What a processor may do with the controller it is linked to. Main thread, except
 // requestRestart, which the processor may call from the audio thread.
@@ -14,8 +19,8 @@ class ControllerLink {
 public:
     // Points the controller's still-null word pointers at the processor's bus-layout and
     // status words; `from` is remembered so that the words can be dropped when it goes.
-    virtual void attachProcessorWords(ProcessorLink* from, const Steinberg::uint64* busLayout,
-                                      const Steinberg::uint64* status) = 0;
+    virtual void attachProcessorWords(ProcessorLink* from, const ProcessorWord* busLayout,
+                                      const ProcessorWord* status) = 0;
     // ORs bits into the controller's processor flag word (bit 0: processing has begun).
     virtual void setProcessorFlags(Steinberg::uint64 bits) = 0;
     // Whether the controller has an open editor with a frame (nothing to refresh otherwise).

@@ -4,6 +4,7 @@
 #include "plugin/parameters.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstmessage.h"
+#include "sdk/host_call_guard.h"
 #include "sdk/link_registry.h"
 #include "sdk/utf16.h"
 
@@ -38,6 +39,13 @@ void appendStrings(StringListParameter* p, const Mirelo::OptionList& list, int32
     }
 }
 
+// At most 127 characters of `from` (up to its end) and the terminating zero into `to`.
+void copyBounded(const TChar* from, String128 to) {
+    int32 n = 0;
+    for (; n < 127 && from[n]; ++n) to[n] = from[n];
+    to[n] = 0;
+}
+
 // Plain values travel as little-endian doubles, whatever the host's byte order.
 double readLittleEndianDouble(const unsigned char* bytes) {
     std::uint64_t bits = 0;
@@ -61,7 +69,7 @@ int64 Controller::linkAddress() const {
     return static_cast<int64>(reinterpret_cast<std::uintptr_t>(this));
 }
 
-tresult PLUGIN_API Controller::initialize(FUnknown* context) {
+tresult PLUGIN_API Controller::initialize(FUnknown* context) try {
     if (EditControllerEx1::initialize(context) != kResultOk) return kResultFalse;
     setKnobMode(kLinearMode);
     registerTableParameters();
@@ -69,14 +77,18 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) {
     registerProductExtras();
     registerSettingsParameters();
     return kResultOk;
+} catch (...) {
+    return Mirelo::exceptionResult();
 }
 
-tresult PLUGIN_API Controller::terminate() {
+tresult PLUGIN_API Controller::terminate() try {
     // The processor may ask for a restart from the audio thread up to here; the base releases
     // the component handler that such a request would use.
     Mirelo::LinkRegistry::unlinkController(static_cast<Mirelo::ControllerLink*>(this));
     processorGone(processorLink);
     return EditControllerEx1::terminate();
+} catch (...) {
+    return Mirelo::exceptionResult();
 }
 
 void Controller::registerTableParameters() {
@@ -170,7 +182,7 @@ void Controller::sendClear() {
     }
 }
 
-tresult PLUGIN_API Controller::setComponentState(IBStream* state) {
+tresult PLUGIN_API Controller::setComponentState(IBStream* state) try {
     if (!processorLayout) sendAddress();
     if (!state) return kResultFalse;
     if (state->seek(static_cast<int64>(Mirelo::kStateHeaderBytes), IBStream::kIBSeekSet, nullptr) !=
@@ -187,14 +199,18 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* state) {
         setParamNormalized(tag, plainParamToNormalized(tag, plain));
     }
     return kResultOk;
+} catch (...) {
+    return Mirelo::exceptionResult();
 }
 
-tresult PLUGIN_API Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+tresult PLUGIN_API Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) try {
     if (paramIndex < 0 || paramIndex >= getParameterCount()) return kInvalidArgument;
     return EditControllerEx1::getParameterInfo(paramIndex, info);
+} catch (...) {
+    return Mirelo::exceptionResult();
 }
 
-tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value) {
+tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value) try {
     if (tag == Mirelo::kParamIdReset) {
         sendClear();
         return kResultOk;
@@ -210,6 +226,49 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value)
         if (program < Mirelo::kFactoryPresetCount) loadFactoryPreset(program);
     }
     return kResultOk;
+} catch (...) {
+    return Mirelo::exceptionResult();
+}
+
+tresult PLUGIN_API Controller::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                                     String128 string) try {
+    if (!string) return kInvalidArgument;
+    string[0] = 0;
+    Parameter* parameter = getParameterObject(tag);
+    if (!parameter) return kResultFalse;
+    // The SDK's formatting indexes its string lists unchecked and prints numbers of any size.
+    ParamValue v = valueNormalized;
+    if (std::isnan(v)) v = parameter->getInfo().defaultNormalizedValue;
+    v = v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+    TChar text[4 * 128] = {};
+    parameter->toString(v, text);
+    copyBounded(text, string);
+    return kResultTrue;
+} catch (...) {
+    if (string) string[0] = 0;
+    return Mirelo::exceptionResult();
+}
+
+tresult PLUGIN_API Controller::getParamValueByString(ParamID tag, TChar* string,
+                                                     ParamValue& valueNormalized) try {
+    if (!string) return kInvalidArgument;
+    Parameter* parameter = getParameterObject(tag);
+    if (!parameter) return kResultFalse;
+    String128 text;
+    copyBounded(string, text);
+    ParamValue v = 0.0;
+    if (!parameter->fromString(text, v) || std::isnan(v)) return kResultFalse;
+    valueNormalized = v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+    return kResultTrue;
+} catch (...) {
+    return Mirelo::exceptionResult();
+}
+
+tresult PLUGIN_API Controller::getUnitInfo(int32 unitIndex, UnitInfo& info) try {
+    if (unitIndex < 0 || unitIndex >= getUnitCount()) return kInvalidArgument;
+    return EditControllerEx1::getUnitInfo(unitIndex, info);
+} catch (...) {
+    return Mirelo::exceptionResult();
 }
 
 void Controller::loadFactoryPreset(int32 row) {
@@ -226,8 +285,10 @@ void Controller::loadFactoryPreset(int32 row) {
     }
 }
 
-IPlugView* PLUGIN_API Controller::createView(FIDString name) {
+IPlugView* PLUGIN_API Controller::createView(FIDString name) try {
     return createEditor(name);
+} catch (...) {
+    return nullptr;
 }
 
 IPlugView* Controller::createEditor(FIDString name) {
@@ -243,8 +304,9 @@ void Controller::editorDestroyed(EditorView* /*editor*/) {
     editor = nullptr;
 }
 
-void Controller::attachProcessorWords(Mirelo::ProcessorLink* from, const uint64* busLayout,
-                                      const uint64* status) {
+void Controller::attachProcessorWords(Mirelo::ProcessorLink* from,
+                                      const Mirelo::ProcessorWord* busLayout,
+                                      const Mirelo::ProcessorWord* status) {
     if (processorLayout && processorStatus) return;
     if (!processorLayout) processorLayout = busLayout;
     if (!processorStatus) processorStatus = status;

@@ -24,6 +24,15 @@ public:
     // The base indexes its list unchecked (and throws past its end): answer bad indices here.
     tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
     tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
+    // Any value a host sends is formatted: outside 0..1 as the nearer end, NaN as the default;
+    // the text always fits the host's 128 characters.
+    tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                             String128 string) SMTG_OVERRIDE;
+    // Results within 0..1; a text that is no number is refused.
+    tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
+                                             ParamValue& valueNormalized) SMTG_OVERRIDE;
+    // IUnitInfo: the base indexes its unit list unchecked.
+    tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
     IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
 
     // EditController
@@ -43,8 +52,8 @@ public:
     void loadFactoryPreset(int32 row);
 
     // Mirelo::ControllerLink (called by the linked processor and the link registry)
-    void attachProcessorWords(Mirelo::ProcessorLink* from, const uint64* busLayout,
-                              const uint64* status) override;
+    void attachProcessorWords(Mirelo::ProcessorLink* from, const Mirelo::ProcessorWord* busLayout,
+                              const Mirelo::ProcessorWord* status) override;
     void setProcessorFlags(uint64 bits) override { processorFlags |= bits; }
     bool hasOpenEditor() const override { return editor != nullptr; }
     void busLayoutChanged() override {}
@@ -59,8 +68,8 @@ public:
     REFCOUNT_METHODS(EditControllerEx1)
 
     // Written by the linked processor; null until it links, and again once it is gone.
-    const uint64* processorLayout = nullptr;
-    const uint64* processorStatus = nullptr;
+    const Mirelo::ProcessorWord* processorLayout = nullptr;
+    const Mirelo::ProcessorWord* processorStatus = nullptr;
     uint64 processorFlags = 0;
     // The open editor, not owned; null while there is none.
     GUIEditor* editor = nullptr;

@@ -1,10 +1,13 @@
 // The audio path allocates nothing: every operator new in this executable is counted, and the
 // count must not move while blocks are processed.
+#include "plugin/state_stream.h"
 #include "processor_fixture.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using namespace ProcessorTesting;
@@ -107,6 +110,52 @@ TEST(ProcessAllocation, CounterSeesAllocations) {
     int* volatile leak = new int(3);
     delete leak;
     EXPECT_EQ(scope.count(), 1);
+}
+
+// A state and a "Clear" handed over by the main thread while blocks run are applied by the next
+// block, which allocates nothing for them either.
+TEST(ProcessAllocation, HandedOverStateAndClear) {
+    for (const auto& c : kConfigurations) {
+        if (c.sampleSize != kSample32) continue;
+        ProcessorPtr p = makeProcessor();
+        p->initialize(nullptr);
+        ProcessSetup s = setupFor(c.rate, c.sampleSize, 512);
+        ASSERT_EQ(p->setupProcessing(s), kResultOk);
+        p->setActive(true);
+        p->setProcessing(true);
+        Audio<float> input(2, 512, 0.25f), output(2, 512);
+        runBlock(*p, input, output, 512); // this thread runs the blocks from now on
+
+        ByteStream state;
+        state.bytes.assign(8, 0);
+        for (int32 i = 1; i <= kStateParamCount; ++i) {
+            double v = kParamSpecs[i].defaultValue;
+            if (i == kParamType || i == kParamProcessMode || i == kParamSrcPhase) v = 1.0;
+            if (i == kParamMix) v = 35.0;
+            unsigned char b[8];
+            encodeLittleEndian(v, b);
+            state.bytes.insert(state.bytes.end(), b, b + 8);
+        }
+        std::thread main([&] {
+            HostMessage clear;
+            clear.setMessageID("Clear");
+            p->notify(&clear);
+            p->setState(&state);
+            p->notify(&clear);
+        });
+        main.join();
+        ASSERT_EQ(p->paramValue(kParamMix), 100.0) << "the load was applied on the main thread";
+
+        long count = 0;
+        {
+            test::AllocationScope scope;
+            for (int i = 0; i < 8; ++i) runBlock(*p, input, output, 512);
+            count = static_cast<long>(scope.count());
+        }
+        EXPECT_EQ(p->paramValue(kParamMix), 35.0);
+        EXPECT_EQ(p->dspFloat.options[kOptionProcessMode].applied, 1.0); // cleared after the load
+        EXPECT_EQ(count, 0) << "rate " << c.rate;
+    }
 }
 
 } // namespace

@@ -112,8 +112,8 @@ public:
     ~FakeController() { Mirelo::LinkRegistry::removeController(this); }
     int64 address() const { return static_cast<int64>(reinterpret_cast<std::uintptr_t>(this)); }
 
-    void attachProcessorWords(Mirelo::ProcessorLink*, const uint64* layout,
-                              const uint64* st) override {
+    void attachProcessorWords(Mirelo::ProcessorLink*, const Mirelo::ProcessorWord* layout,
+                              const Mirelo::ProcessorWord* st) override {
         if (!processorLayout) processorLayout = layout;
         if (!processorStatus) processorStatus = st;
     }
@@ -128,8 +128,8 @@ public:
         ++processorsGone;
     }
 
-    const uint64* processorLayout = nullptr;
-    const uint64* processorStatus = nullptr;
+    const Mirelo::ProcessorWord* processorLayout = nullptr;
+    const Mirelo::ProcessorWord* processorStatus = nullptr;
     uint64 processorFlags = 0;
     bool editorOpen = false;
     int layoutRefreshes = 0;

@@ -18,8 +18,8 @@ std::int64_t addressOf(const void* p) {
 struct FakeController : ControllerLink {
     FakeController() { Registry::addController(this, this); }
     ~FakeController() { Registry::removeController(this); }
-    void attachProcessorWords(ProcessorLink* from, const Steinberg::uint64* layout,
-                              const Steinberg::uint64* st) override {
+    void attachProcessorWords(ProcessorLink* from, const Mirelo::ProcessorWord* layout,
+                              const Mirelo::ProcessorWord* st) override {
         owner = from, busLayout = layout, status = st;
     }
     void setProcessorFlags(Steinberg::uint64) override {}
@@ -31,8 +31,8 @@ struct FakeController : ControllerLink {
         if (p == owner) owner = nullptr, busLayout = status = nullptr;
     }
     ProcessorLink* owner = nullptr;
-    const Steinberg::uint64* busLayout = nullptr;
-    const Steinberg::uint64* status = nullptr;
+    const Mirelo::ProcessorWord* busLayout = nullptr;
+    const Mirelo::ProcessorWord* status = nullptr;
 };
 
 // A processor as the registry sees it: links on "Address", leaves on destruction.
@@ -49,7 +49,7 @@ struct FakeProcessor : ProcessorLink {
         if (controller == c) controller = nullptr;
     }
     ControllerLink* controller = nullptr;
-    Steinberg::uint64 busLayout = 3, status = 1;
+    Mirelo::ProcessorWord busLayout{3}, status{1};
 };
 
 TEST(LinkRegistry, OnlyLiveControllerAddressesLink) {

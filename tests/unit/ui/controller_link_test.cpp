@@ -36,7 +36,7 @@ public:
         controller->setProcessorFlags(1);
     }
     Mirelo::ControllerLink* controller = nullptr;
-    uint64 busLayout = 3, status = 1;
+    Mirelo::ProcessorWord busLayout{3}, status{1};
     int clears = 0;
 };
 

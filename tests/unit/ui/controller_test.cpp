@@ -269,7 +269,7 @@ TEST_F(ControllerFixture, SendsItsAddressUntilAProcessorLinks) {
         EXPECT_EQ(m.controller, static_cast<int64>(reinterpret_cast<std::uintptr_t>(
                                     static_cast<Controller*>(controller))));
     }
-    Steinberg::uint64 layout = 3, status = 1;
+    Mirelo::ProcessorWord layout{3}, status{1};
     controller->attachProcessorWords(nullptr, &layout, &status);
     peer.messages.clear();
     EXPECT_EQ(load(stateBytes(defaultStateValues())), kResultOk);

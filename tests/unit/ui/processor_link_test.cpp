@@ -105,7 +105,8 @@ TEST(ProcessorLink, TerminatedControllerIsNoLongerCalled) {
 // A controller link whose restart request blocks until released, standing in for a host that
 // takes its time while the controller is being destroyed on the main thread.
 struct SlowLink : Mirelo::ControllerLink {
-    void attachProcessorWords(Mirelo::ProcessorLink*, const uint64*, const uint64*) override {}
+    void attachProcessorWords(Mirelo::ProcessorLink*, const Mirelo::ProcessorWord*,
+                              const Mirelo::ProcessorWord*) override {}
     void setProcessorFlags(uint64) override {}
     bool hasOpenEditor() const override { return false; }
     void busLayoutChanged() override {}
