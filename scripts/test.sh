@@ -6,3 +6,4 @@ scripts/install-deps.sh
 scripts/build.sh
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}"
+cd - >/dev/null && scripts/test-sanitizers.sh

@@ -60,6 +60,8 @@ void stateRun(RunContext& ctx) {
         ctx.fail("getState of a fresh processor failed");
         return;
     }
+    // As hosts do after creating the pair: the controller starts from the processor's state.
+    loadControllerState(ctx.pair.controller, fresh);
     StateBytes valid = fresh;
     const int loads = static_cast<int>(random.between(5, 20));
     for (int k = 0; k < loads; ++k) {
@@ -82,9 +84,18 @@ void stateRun(RunContext& ctx) {
         if (readState(ctx.pair.component, result) != held)
             ctx.fail("state round trip changed the bytes after a damaged state");
         loadControllerState(ctx.pair.controller, held);
-        if (controllerValues(ctx) != fromDamaged)
-            ctx.fail("the controller shows other values for the damaged state than for what "
-                     "the processor made of it");
+        const std::vector<double> fromHeld = controllerValues(ctx);
+        for (size_t i = 0; i < fromHeld.size(); ++i)
+            if (fromHeld[i] != fromDamaged[i]) {
+                double damagedValue = 0;
+                const bool inState = plainValueIn(damaged, ctx.parameters[i].id, damagedValue);
+                ctx.fail("parameter " + std::to_string(ctx.parameters[i].id) +
+                         ": the controller shows " + std::to_string(fromDamaged[i]) +
+                         " for the damaged state (" +
+                         (inState ? "value " + std::to_string(damagedValue) : "no value") +
+                         ") and " + std::to_string(fromHeld[i]) +
+                         " for what the processor made of it");
+            }
         checkAgreement(ctx, held);
         if (random.chance(0.5)) valid = held;
     }
