@@ -9,12 +9,10 @@ static_assert(kStateBytes == 400);
 static_assert(sizeof(kPitchStepNames) / sizeof(kPitchStepNames[0]) == 53);
 static_assert(sizeof(kCustomNoteNames) / sizeof(kCustomNoteNames[0]) == 25);
 
-namespace {
 double clampUnit(double v) {
     if (!(v > 0.0)) return 0.0; // also NaN
     return v < 1.0 ? v : 1.0;
 }
-} // namespace
 
 double normalizedToPlain(const ParamSpec& spec, double v) {
     if (spec.kind == kParamKindProgram) return v;

@@ -363,6 +363,9 @@ inline constexpr std::size_t kStateBytes = kStateHeaderBytes + 8 * kStateParamCo
 
 // ---- Conversions ----
 
+// v within 0..1: the nearer end outside it, 0 for NaN.
+double clampUnit(double v);
+
 // Plain value of normalized value v for record index (1..49): N/A records give their default.
 // Values outside 0..1 (and NaN) are taken as the nearest end, so a list never leaves its table.
 // kParamKindProgram is not converted: v comes back unchanged.

@@ -26,8 +26,8 @@ constexpr int32 kSettingStringCounts[5] = {2, 0, 5, 2, 2};
 
 // A value a host sent, as the nearest one within 0..1; NaN as the parameter's default.
 ParamValue validNormalized(Parameter& parameter, ParamValue value) {
-    if (std::isnan(value)) return parameter.getInfo().defaultNormalizedValue;
-    return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
+    return std::isnan(value) ? parameter.getInfo().defaultNormalizedValue
+                             : Mirelo::clampUnit(value);
 }
 
 struct Utf16 {
@@ -226,8 +226,7 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value)
     const tresult result = EditControllerEx1::setParamNormalized(tag, value);
     if (result != kResultOk) return result;
     if (tag == Mirelo::kParamIdPreset) {
-        const double v = value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
-        int32 program = static_cast<int32>(v * kProgramCount);
+        int32 program = static_cast<int32>(Mirelo::clampUnit(value) * kProgramCount);
         if (program > kProgramCount - 1) program = kProgramCount - 1;
         if (program < Mirelo::kFactoryPresetCount) loadFactoryPreset(program);
     }
@@ -279,7 +278,7 @@ tresult PLUGIN_API Controller::getParamValueByString(ParamID tag, TChar* string,
     copyBounded(string, text);
     ParamValue v = 0.0;
     if (!parameter->fromString(text, v) || std::isnan(v)) return kResultFalse;
-    valueNormalized = v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+    valueNormalized = Mirelo::clampUnit(v);
     return kResultTrue;
 } catch (...) {
     return Mirelo::exceptionResult();
