@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sanitizer stage (clang-14; called from scripts/test.sh):
-#  - build-asan, AddressSanitizer (leaks on) + UndefinedBehaviorSanitizer, -O1 -g: the unit
+#  - build-asan, AddressSanitizer (leaks on) + UndefinedBehaviorSanitizer, -O1: the unit
 #    tests (SSE flavour), the raw-interface end-to-end tests and a bounded pass of the fuzz and
 #    soak battery on both bundles, and short runs of the libFuzzer targets;
 #  - build-tsan, ThreadSanitizer: the battery's two-thread runs (audio thread against a main
@@ -22,11 +22,13 @@ else
     fuzz_limits=(-runs=8000 -runs=100000 -runs=150000)
 fi
 
+# -O1 keeps the DSP tests quick; line tables alone give every report its file and line at a
+# fraction of full debug information's build time.
 configure() { # DIR SANITIZERS [cmake args...]
-    local dir=$1 sanitize=$2
+    local dir=$1 sanitize=$2 opt="-O1 -gline-tables-only"
     shift 2
     CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt" \
         -DMIRELO_BUILD_BENCHMARKS=OFF -DMIRELO_BUILD_TEST_HOST=OFF \
         -DMIRELO_SANITIZE="$sanitize" "$@" >/dev/null
 }
