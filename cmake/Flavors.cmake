@@ -58,7 +58,7 @@ function(mirelo_add_flavor flavor)
     add_library(${common} INTERFACE)
     target_include_directories(${common} INTERFACE "${CMAKE_SOURCE_DIR}")
     # No GNU-unique symbols: they would keep the module from ever unloading.
-    target_compile_options(${common} INTERFACE ${F_FLAGS} -fno-gnu-unique)
+    target_compile_options(${common} INTERFACE ${F_FLAGS} $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
     target_compile_definitions(${common} INTERFACE ${F_DEFINES}
         MIRELO_BUNDLE_NAME="${F_BUNDLE_NAME}")
     target_link_libraries(${common} INTERFACE vst3sdk sleef_lib Threads::Threads ${CMAKE_DL_LIBS})
@@ -118,8 +118,11 @@ function(mirelo_add_flavor flavor)
         target_compile_options(${mod} PRIVATE ${MIRELO_WARNINGS})
         target_link_libraries(${mod} PRIVATE mirelo_${flavor})
         # Export only the module entry points, not the SDK's symbols.
-        target_link_options(${mod} PRIVATE -Wl,--no-undefined -Wl,-z,defs -Wl,--gc-sections
-            -Wl,--exclude-libs,ALL)
+        target_link_options(${mod} PRIVATE -Wl,--gc-sections -Wl,--exclude-libs,ALL)
+        # A sanitized module takes the sanitizer runtime from the host executable.
+        if(NOT MIRELO_SANITIZE)
+            target_link_options(${mod} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+        endif()
         foreach(res ${resources})
             get_filename_component(name "${res}" NAME)
             add_custom_command(TARGET ${mod} POST_BUILD

@@ -33,7 +33,7 @@ set_target_properties(vst3sdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(vst3sdk SYSTEM PUBLIC "${_sdk}")
 target_compile_definitions(vst3sdk PUBLIC RELEASE=1)
 # Third-party code: its warnings are not ours to fix.
-target_compile_options(vst3sdk PRIVATE -w -fno-gnu-unique)
+target_compile_options(vst3sdk PRIVATE -w $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 target_link_libraries(vst3sdk PUBLIC Threads::Threads)
 
 # Host-side helpers, for our own test tools only.

@@ -5,6 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3 python3-numpy python3-scipy
   juce-modules-source-data libsleef-dev libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev librubberband-dev libsoxr-dev libaubio-dev espeak-ng sox
+  clang-14 libclang-rt-14-dev
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-ipafont-gothic

@@ -7,3 +7,4 @@ scripts/build.sh
 scripts/test-arm64.sh
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j "${JOBS:-$(nproc)}"
+cd - >/dev/null && scripts/test-sanitizers.sh

@@ -25,6 +25,12 @@ constexpr int32 kLastSetting = Mirelo::kParamCyclicClear;
 // Number of strings of the settings lists 43..47 (44 is a plain switch).
 constexpr int32 kSettingStringCounts[5] = {2, 0, 5, 2, 2};
 
+// A value a host sent, as the nearest one within 0..1; NaN as the parameter's default.
+ParamValue validNormalized(Parameter& parameter, ParamValue value) {
+    return std::isnan(value) ? parameter.getInfo().defaultNormalizedValue
+                             : Mirelo::clampUnit(value);
+}
+
 struct Utf16 {
     explicit Utf16(const char* utf8) : text(Mirelo::toUtf16(utf8)) {}
     const TChar* get() const { return reinterpret_cast<const TChar*>(text.c_str()); }
@@ -239,15 +245,31 @@ tresult PLUGIN_API Controller::getParamStringByValue(ParamID tag, ParamValue val
     Parameter* parameter = getParameterObject(tag);
     if (!parameter) return kResultFalse;
     // The SDK's formatting indexes its string lists unchecked and prints numbers of any size.
-    const ParamValue v = std::isnan(valueNormalized) ? parameter->getInfo().defaultNormalizedValue
-                                                     : Mirelo::clampUnit(valueNormalized);
     TChar text[4 * 128] = {};
-    parameter->toString(v, text);
+    parameter->toString(validNormalized(*parameter, valueNormalized), text);
     copyBounded(text, string);
     return kResultTrue;
 } catch (...) {
     if (string) string[0] = 0;
     return Mirelo::exceptionResult();
+}
+
+ParamValue PLUGIN_API Controller::normalizedParamToPlain(ParamID tag,
+                                                         ParamValue valueNormalized) try {
+    Parameter* parameter = getParameterObject(tag);
+    // The SDK's lists turn any double into an index unchecked.
+    return parameter ? parameter->toPlain(validNormalized(*parameter, valueNormalized))
+                     : valueNormalized;
+} catch (...) {
+    return 0.0;
+}
+
+ParamValue PLUGIN_API Controller::plainParamToNormalized(ParamID tag, ParamValue plainValue) try {
+    Parameter* parameter = getParameterObject(tag);
+    return parameter ? validNormalized(*parameter, parameter->toNormalized(plainValue))
+                     : plainValue;
+} catch (...) {
+    return 0.0;
 }
 
 tresult PLUGIN_API Controller::getParamValueByString(ParamID tag, TChar* string,

@@ -28,6 +28,11 @@ public:
     // the text always fits the host's 128 characters.
     tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
                                              String128 string) SMTG_OVERRIDE;
+    // Hostile values convert as the nearest valid one (NaN as the default), so a list never
+    // answers a plain value past its ends and a normalized value stays within 0..1.
+    ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag,
+                                                 ParamValue valueNormalized) SMTG_OVERRIDE;
+    ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) SMTG_OVERRIDE;
     // Results within 0..1; a text that is no number is refused.
     tresult PLUGIN_API getParamValueByString(ParamID tag, TChar* string,
                                              ParamValue& valueNormalized) SMTG_OVERRIDE;

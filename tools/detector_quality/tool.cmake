@@ -1,7 +1,7 @@
 # detector_quality_<flavor>: gross pitch-error rate of the harmonizer's detector against aubio's
 # YIN on synthetic tones and on espeak-ng speech (generated at run time). aubio is used here only.
 pkg_check_modules(AUBIO IMPORTED_TARGET aubio)
-if(AUBIO_FOUND)
+if(AUBIO_FOUND AND MIRELO_BUILD_BENCHMARKS)
     foreach(flavor ${MIRELO_FLAVORS})
         add_executable(detector_quality_${flavor}
             ${CMAKE_CURRENT_LIST_DIR}/main.cpp

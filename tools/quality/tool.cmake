@@ -2,7 +2,7 @@
 # latency measured from the output, for our engine and for Rubber Band R3 on the same tone.
 # Run: engine_quality_avx [Responsive|Stable|Maximum] [rate] [sine] [abrupt]
 pkg_check_modules(RUBBERBAND_QUALITY IMPORTED_TARGET rubberband)
-if(RUBBERBAND_QUALITY_FOUND)
+if(RUBBERBAND_QUALITY_FOUND AND MIRELO_BUILD_BENCHMARKS)
     foreach(flavor ${MIRELO_FLAVORS})
         add_executable(engine_quality_${flavor} ${CMAKE_CURRENT_LIST_DIR}/engine_quality.cpp)
         target_compile_options(engine_quality_${flavor} PRIVATE ${MIRELO_WARNINGS})

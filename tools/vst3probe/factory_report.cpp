@@ -33,7 +33,6 @@ bool reportFactory(JsonWriter& json, ModuleLoader& module, TUID processorCid) {
     json.value("hasFactory2", f2 != nullptr);
     json.value("hasFactory3", f3 != nullptr);
 
-    bool found = false;
     const int32 count = factory->countClasses();
     json.value("classCount", static_cast<int64_t>(count));
     json.beginArray("classes");
@@ -45,10 +44,6 @@ bool reportFactory(JsonWriter& json, ModuleLoader& module, TUID processorCid) {
         json.value("cardinality", static_cast<int64_t>(ci.cardinality));
         json.value("category", ci.category);
         json.value("name", ci.name);
-        if (!found && std::strcmp(ci.category, kVstAudioEffectClass) == 0) {
-            std::memcpy(processorCid, ci.cid, sizeof(TUID));
-            found = true;
-        }
         PClassInfo2 c2{};
         if (f2 != nullptr && f2->getClassInfo2(i, &c2) == kResultOk) {
             json.value("classFlags", static_cast<int64_t>(c2.classFlags));
@@ -70,7 +65,7 @@ bool reportFactory(JsonWriter& json, ModuleLoader& module, TUID processorCid) {
     json.endObject();
     if (f2 != nullptr) f2->release();
     if (f3 != nullptr) f3->release();
-    return found;
+    return findProcessorClass(factory, processorCid);
 }
 
 } // namespace Vst3Probe

@@ -6,6 +6,18 @@ namespace Vst3Probe {
 
 using namespace Steinberg;
 
+bool findProcessorClass(IPluginFactory* factory, TUID processorCid) {
+    for (int32 i = 0; i < factory->countClasses(); ++i) {
+        PClassInfo info{};
+        if (factory->getClassInfo(i, &info) == kResultOk &&
+            std::strcmp(info.category, kVstAudioEffectClass) == 0) {
+            std::memcpy(processorCid, info.cid, sizeof(TUID));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool PluginPair::open(IPluginFactory* factory, const TUID processorCid, Vst::HostApplication* host,
                       std::string& error) {
     void* obj = nullptr;

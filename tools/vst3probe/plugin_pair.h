@@ -13,6 +13,9 @@
 
 namespace Vst3Probe {
 
+// The first "Audio Module Class" entry of the factory; false when there is none.
+bool findProcessorClass(Steinberg::IPluginFactory* factory, Steinberg::TUID processorCid);
+
 class PluginPair {
 public:
     ~PluginPair() { close(); }

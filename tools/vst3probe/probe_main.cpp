@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
         error = "no Audio Module Class in the factory";
         rc = 1;
     } else {
-        auto* host = new Steinberg::Vst::HostApplication();
+        // The SDK's host object does not count references (release never deletes it), so it
+        // lives on the stack for as long as the plug-in may call it.
+        Steinberg::Vst::HostApplication hostApplication;
+        auto* host = &hostApplication;
         {
             PluginPair pair;
             long latency = 0;
@@ -93,7 +96,6 @@ int main(int argc, char** argv) {
             reportReverseTeardown(json, module.factory(), processorCid, host);
             reportForgedLink(json, module.factory(), processorCid, host);
         }
-        host->release();
     }
     json.value("moduleExit", module.unload());
     if (!error.empty()) json.value("error", error);

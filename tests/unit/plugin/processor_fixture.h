@@ -31,7 +31,7 @@ using namespace Steinberg::Vst;
         return 1;                                                                                  \
     }
 
-class Queue : public IParamValueQueue {
+class Queue final : public IParamValueQueue {
 public:
     Queue(ParamID id, std::vector<double> values) : id_(id), values_(std::move(values)) {}
     ParamID PLUGIN_API getParameterId() override { return id_; }
@@ -106,7 +106,7 @@ public:
 };
 
 // Records what a linked processor does to its controller.
-class FakeController : public Mirelo::ControllerLink {
+class FakeController final : public Mirelo::ControllerLink {
 public:
     FakeController() { Mirelo::LinkRegistry::addController(this, this); }
     ~FakeController() { Mirelo::LinkRegistry::removeController(this); }

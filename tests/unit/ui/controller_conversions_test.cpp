@@ -131,4 +131,28 @@ TEST_F(Conversions, UnitAndProgramQueriesOutOfRange) {
         EXPECT_NE(controller->getProgramName(Mirelo::kParamIdPreset, k, name), kResultTrue) << k;
 }
 
+// Plain and normalized conversions take hostile values as the nearest valid one (NaN as the
+// default): a list never answers a plain value past its ends, a normalized value stays in 0..1.
+TEST_F(Conversions, HostileValuesConvertAsTheNearestValidOne) {
+    struct Case {
+        double value;
+        double sameAs; // -1: the parameter's default
+    };
+    const Case cases[] = {{-1, 0},    {-1e300, 0}, {-kInf, 0}, {2, 1},
+                          {1e300, 1}, {kInf, 1},   {kNan, -1}};
+    for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        controller->getParameterInfo(i, info);
+        const ParamID id = info.id;
+        for (const auto& c : cases) {
+            const double same = c.sameAs < 0 ? info.defaultNormalizedValue : c.sameAs;
+            EXPECT_EQ(controller->normalizedParamToPlain(id, c.value),
+                      controller->normalizedParamToPlain(id, same))
+                << id << " " << c.value;
+            const double normalized = controller->plainParamToNormalized(id, c.value);
+            EXPECT_TRUE(normalized >= 0 && normalized <= 1) << id << " " << c.value;
+        }
+    }
+}
+
 } // namespace
