@@ -174,6 +174,10 @@ bool CResamplerStage<T>::countSilence(bool inputSilent, int32_t count) {
     if (silentCount >= tailLength) {
         settled = true;
         if (outputFilterOn()) z1 = z2 = 0;
+        // The tail is out. What the overlap still holds is stale: the decimating direct form
+        // leaves old values off its grid, and settled blocks move the grid without moving the
+        // overlap, so the next stream would read them back.
+        fir.overlapValid = 0;
     }
     return false;
 }

@@ -264,6 +264,43 @@ TYPED_TEST(ResamplerStageTest, RecoversFromNonFiniteInput) {
     for (TypeParam v : x) ASSERT_TRUE(std::isfinite(v));
 }
 
+// A burst of huge but finite samples, then silence long enough for every stage to settle
+// (settled blocks move the sample grid on), then ordinary input: the output is that of the
+// ordinary input alone, whatever the block length and form.
+TYPED_TEST(ResamplerStageTest, SettlesAfterAHugeBurst) {
+    struct Case {
+        int32_t host;
+        int32_t block;
+    };
+    const Case cases[] = {{48000, 37},  {96000, 37},  {192000, 61},  {384000, 37},
+                          {705600, 37}, {768000, 37}, {768000, 562}, {768000, 4096}};
+    for (const Case& k : cases) {
+        for (bool minimum : {false, true}) {
+            StageChain<TypeParam> c;
+            c.configure(k.host, minimum);
+            c.allocate(uint64_t(k.block));
+            std::vector<TypeParam> x(size_t(k.block), TypeParam(1e30));
+            c.run(x.data(), k.block, false);
+            for (int b = 0; b < 400; ++b) {
+                std::fill(x.begin(), x.end(), TypeParam(0));
+                c.run(x.data(), k.block, true);
+            }
+            std::mt19937 gen(7);
+            std::uniform_real_distribution<double> noise(-1.0, 1.0);
+            double peak = 0;
+            for (int b = 0; b < 40; ++b) {
+                for (TypeParam& v : x) v = TypeParam(noise(gen));
+                c.run(x.data(), k.block, false);
+                for (TypeParam v : x)
+                    peak = std::isfinite(double(v)) ? std::max(peak, std::fabs(double(v)))
+                                                    : std::numeric_limits<double>::infinity();
+            }
+            EXPECT_LE(peak, 4.0) << k.host << " Hz, blocks of " << k.block
+                                 << (minimum ? ", minimum phase" : ", linear phase");
+        }
+    }
+}
+
 // The pair at every high host rate.
 struct HighRateCase {
     int32_t host;
