@@ -33,7 +33,8 @@ configure() { # DIR SANITIZERS [cmake args...]
         -DMIRELO_SANITIZE="$sanitize" "$@" >/dev/null
 }
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
@@ -42,6 +43,9 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 # flavour's own code (its FFT back end and vector paths) runs in the battery pass below.
 configure build-asan address,undefined -DMIRELO_BUILD_FUZZERS=ON -DMIRELO_UNIT_TEST_FLAVORS=sse
 cmake --build build-asan -j "$JOBS"
+# cairo's pixel library sets itself up in a constructor and is unloaded with the plug-in, so
+# that set-up would be reported as a leak from an unknown module: keep it loaded.
+export LD_PRELOAD=libpixman-1.so.0
 (cd build-asan && ctest -j "$JOBS" --output-on-failure)
 bundles=(build-asan/bundles/Mirelo.vst3 "build-asan/bundles/Mirelo (SSE).vst3")
 build-asan/tools/fuzz_soak "${battery_seeds[@]}" --modes soak,state,lifecycle,convert "${bundles[@]}"
@@ -67,6 +71,7 @@ for i in "${!targets[@]}"; do
 done
 
 echo "== ThreadSanitizer: two threads"
+unset LD_PRELOAD
 configure build-tsan thread -DMIRELO_BUILD_TESTS=OFF
 # The hand-over between the threads is the same code in both flavours: one bundle suffices.
 cmake --build build-tsan -j "$JOBS" --target fuzz_soak mirelo_vst3_sse

@@ -90,7 +90,7 @@ public:
     uint64_t nowMilliseconds() const;
 
     // Host keys (and the window's, while a text field edits).
-    int32_t onKeyDown(VstKeyCode& keyCode);
+    int32_t onKeyDown(VstKeyCode& keyCode) override;
 
     // The view under the mouse, deepest first (hover and tooltips).
     CView* getMouseOverView() const { return mouseOverView; }

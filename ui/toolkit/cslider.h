@@ -57,7 +57,6 @@ private:
     float zoomFactor = 10.f;
     // Drag state.
     float startValue = 0.f;
-    CCoord dragDelta = 0;
     CPoint lastPoint;
     bool fine = false;
 };

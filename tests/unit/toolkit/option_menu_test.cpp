@@ -96,9 +96,10 @@ TEST_F(OptionMenuTest, WhileOpenTheListTakesEveryClick) {
 
 TEST_F(OptionMenuTest, AChoiceInASubMenuNamesTheSubMenuAndLeavesTheTopValue) {
     // Held by value and never added to the frame, like a settings menu.
-    COptionMenu top(CRect(), &listener, 99);
+    // The sub-menus outlive the menu that holds them (declared first, destroyed last).
     COptionMenu presets;
     COptionMenu zoom;
+    COptionMenu top(CRect(), &listener, 99);
     zoom.setStyle(kCheckStyle);
     for (const char* name : {"Half Down", "Bend Up 1oct", "Flat Pitch"}) presets.addEntry(name);
     for (const char* name : {"100%", "125%", "150%", "175%", "200%"}) zoom.addEntry(name);

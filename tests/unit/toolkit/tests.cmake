@@ -18,7 +18,7 @@ mirelo_add_unit_test(toolkit_tests AREAS ui/toolkit
         ${CMAKE_CURRENT_LIST_DIR}/toolkit_fixture.cpp
         ${CMAKE_CURRENT_LIST_DIR}/view_tree_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/zoom_and_tooltip_test.cpp)
-foreach(flavor ${MIRELO_FLAVORS})
+foreach(flavor ${MIRELO_UNIT_TEST_FLAVORS})
     target_compile_definitions(toolkit_tests_${flavor} PRIVATE
         MIRELO_TEST_FONTS_DIR="${_toolkit_fonts}"
         MIRELO_TEST_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts/toolkit/${flavor}")

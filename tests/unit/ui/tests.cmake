@@ -26,7 +26,7 @@ mirelo_add_unit_test(editor_tests AREAS ui ui/editor
         ${CMAKE_CURRENT_LIST_DIR}/editor_view_test.cpp
     LIBS vst3sdk_hosting)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-artefacts")
-foreach(flavor ${MIRELO_FLAVORS})
+foreach(flavor ${MIRELO_UNIT_TEST_FLAVORS})
     add_dependencies(editor_tests_${flavor} mirelo_resources_dir)
     target_compile_definitions(editor_tests_${flavor} PRIVATE
         MIRELO_TEST_RESOURCES="${MIRELO_RESOURCE_DIR}"
