@@ -74,5 +74,7 @@ echo "== ThreadSanitizer: two threads"
 unset LD_PRELOAD
 configure build-tsan thread -DMIRELO_BUILD_TESTS=OFF
 # The hand-over between the threads is the same code in both flavours: one bundle suffices.
-cmake --build build-tsan -j "$JOBS" --target fuzz_soak mirelo_vst3_sse
+# The build runs the artwork generator, instrumented too; pango's font-matching thread inside
+# uninstrumented libraries is not ours to report.
+TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$JOBS" --target fuzz_soak mirelo_vst3_sse
 build-tsan/tools/fuzz_soak "${thread_seeds[@]}" --modes threads "build-tsan/bundles/Mirelo (SSE).vst3"
