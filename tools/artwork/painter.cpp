@@ -1,4 +1,5 @@
 #include "tools/artwork/painter.h"
+#include "ui/toolkit/pinned_font_options.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -16,15 +17,7 @@ double channel(uint32_t rgb, int shift) {
     return ((rgb >> shift) & 0xFF) / 255.0;
 }
 
-// Pinned options: text widths scale linearly with the pixel scale and match across machines.
-void pinFontOptions(PangoContext* context) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-}
+using VSTGUI::pinFontOptions;
 
 PangoLayout* makeLayout(cairo_t* cr, const char* text, const TextStyle& style) {
     PangoLayout* layout = fontMap ? pango_layout_new(pango_font_map_create_context(fontMap))

@@ -1,5 +1,6 @@
 #include "ui/toolkit/cfont.h"
 #include "ui/toolkit/cbitmap.h"
+#include "ui/toolkit/pinned_font_options.h"
 #include "ui/toolkit/text_layout.h"
 #include <cctype>
 #include <dirent.h>
@@ -136,12 +137,7 @@ PangoContext* createTextContext() {
     PangoFontMap* map = toolkitFontMap();
     if (!map) return nullptr;
     PangoContext* context = pango_font_map_create_context(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
+    pinFontOptions(context);
     pango_context_set_round_glyph_positions(context, FALSE);
     return context;
 }
