@@ -55,6 +55,8 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type) {
 }
 
 tresult PLUGIN_API VSTGUIEditor::removed() {
+    // Closing ends open gestures through the host, which may let go of the view meanwhile.
+    IPtr<VSTGUIEditor> keepAlive(this);
     stopIdleTimer();
     if (frame) close();
     x11Config.runLoop = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/editor/product_layout.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -70,6 +71,11 @@ const Reentry kReentries[] = {
          ASSERT_TRUE(f.clickSetting(&f.view->menu->mainMenu, CMenu::kResetEntry));
          f.window->advance(300);
      }},
+    {"PresetChosen", 'p',
+     [](ReentryFixture& f) {
+         ASSERT_TRUE(f.clickSetting(&f.view->menu->presetMenu, 3));
+         f.window->advance(300);
+     }},
     {"OptionListEntryChosen", 'p',
      [](ReentryFixture& f) {
          f.clickAt(L::customNote(0));
@@ -106,6 +112,10 @@ const Reentry kReentries[] = {
          scale->setContentScaleFactor(2.f);
      }},
 };
+
+void PrintTo(const Reentry& r, std::ostream* out) {
+    *out << r.name;
+}
 
 struct HostCloses : ReentryFixture, ::testing::WithParamInterface<Reentry> {};
 
