@@ -232,6 +232,12 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value)
         if (program < Mirelo::kFactoryPresetCount) loadFactoryPreset(program);
         return kResultOk;
     }
+    if (tag >= static_cast<ParamID>(Mirelo::kFirstSettingParam) &&
+        tag <= static_cast<ParamID>(kLastSetting)) {
+        // From any source (automation, a state, the editor's own menu) the editor follows.
+        if (editor) editor->settingChanged(static_cast<int32>(tag));
+        return kResultOk;
+    }
     showValueInEditor(tag, value);
     return kResultOk;
 } catch (...) {

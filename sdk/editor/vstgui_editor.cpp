@@ -1,5 +1,7 @@
 #include "sdk/editor/vstgui_editor.h"
 
+#include "pluginterfaces/base/smartpointer.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -38,6 +40,8 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type) {
         return kResultFalse;
     runLoop = loop;
     x11Config.runLoop = runLoop;
+    // Attaching may ask the host for a size, and a host may close and release the view inside.
+    IPtr<VSTGUIEditor> keepAlive(this);
     if (!open(parent, VSTGUI::kDefaultNative) || !frame) {
         close();
         x11Config.runLoop = nullptr;
@@ -51,6 +55,8 @@ tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type) {
 }
 
 tresult PLUGIN_API VSTGUIEditor::removed() {
+    // Closing ends open gestures through the host, which may let go of the view meanwhile.
+    IPtr<VSTGUIEditor> keepAlive(this);
     stopIdleTimer();
     if (frame) close();
     x11Config.runLoop = nullptr;

@@ -43,6 +43,8 @@ public:
     int32_t getKnobMode() const override;
     void beginEdit(int32_t index) override;
     void endEdit(int32_t index) override;
+    void rememberEditor() override { addRef(); }
+    void forgetEditor() override { release(); }
 
     IPlugFrame* getPlugFrame() const { return plugFrame; }
 

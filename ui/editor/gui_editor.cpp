@@ -6,6 +6,9 @@
 #include "ui/editor/editor_texts.h"
 #include "ui/editor/overlay_label.h"
 #include "ui/editor/settings_menu.h"
+#include "ui/toolkit/option_menu_overlay.h"
+
+#include "pluginterfaces/base/smartpointer.h"
 
 #include <cmath>
 #include <locale>
@@ -24,6 +27,8 @@ constexpr CColor kEditFrame{0x00, 0xFF, 0xFF};
 // The status label in the overlay's top-left corner.
 const CRect kStatusLabelRect(0, 0, 30, 16);
 constexpr int32 kStatusBitCount = 1;
+// "Zoom" goes from 100 % to 200 % in steps of 25 %.
+constexpr double kZoomStep = 0.25;
 
 CRect zoomedRect(double zoom) {
     return CRect(0, 0, std::trunc(GUIEditor::kEditorWidth * zoom),
@@ -51,7 +56,9 @@ bool isEffectParam(int32 id) {
 GUIEditor::GUIEditor(EditController* controller, const Mirelo::ProcessorWord* layout,
                      const Mirelo::ProcessorWord* status)
     : VSTGUIEditor(controller), processorLayout(layout), processorStatus(status) {
-    rect = toViewRect(zoomedRect(userZoom()));
+    zoomInForce = zoomOfSettings();
+    zoomHostHas = zoomInForce;
+    rect = toViewRect(zoomedRect(zoomInForce.effective));
 }
 
 GUIEditor::~GUIEditor() {
@@ -62,21 +69,29 @@ ParamValue GUIEditor::normalizedValue(int32 id) const {
     return controller ? controller->getParamNormalized(static_cast<ParamID>(id)) : 0.0;
 }
 
+// The menu and the editor read a setting the same way, so the checked entry is what applies,
+// whatever value between the entries a host sends.
+int32 GUIEditor::settingIndex(int32 id) const {
+    if (!controller) return 0;
+    const double plain =
+        controller->normalizedParamToPlain(static_cast<ParamID>(id), normalizedValue(id));
+    return plain > 0.0 ? static_cast<int32>(std::lround(plain)) : 0;
+}
+
 double GUIEditor::userZoom() const {
-    const double v = normalizedValue(Mirelo::kParamZoom);
-    return 1.0 + (v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0);
+    return 1.0 + kZoomStep * settingIndex(Mirelo::kParamZoom);
 }
 
 int32 GUIEditor::language() const {
-    return static_cast<int32>(std::trunc(normalizedValue(Mirelo::kParamLanguage)));
+    return settingIndex(Mirelo::kParamLanguage);
 }
 
 int32_t GUIEditor::getKnobMode() const {
-    return normalizedValue(Mirelo::kParamKnobMode) >= 0.5 ? kCircularMode : kLinearMode;
+    return settingIndex(Mirelo::kParamKnobMode) == 1 ? kCircularMode : kLinearMode;
 }
 
 bool GUIEditor::tooltipSetting() const {
-    return normalizedValue(Mirelo::kParamShowTooltips) != 0.0;
+    return settingIndex(Mirelo::kParamShowTooltips) != 0;
 }
 
 void GUIEditor::enableTooltips(bool on) {
@@ -101,12 +116,8 @@ bool GUIEditor::open(void* parent, const PlatformType& /*type*/) {
 
     menu = new CMenu(CRect(0, 0, kEditorWidth, kEditorHeight), this);
     frame->addView(menu);
-    for (int32 id = Mirelo::kFirstSettingParam; id <= Mirelo::kParamCyclicClear; ++id) {
-        ParamValue v = normalizedValue(id);
-        if (Mirelo::kParamSpecs[id].kind == Mirelo::kParamKindList)
-            v = controller->normalizedParamToPlain(static_cast<ParamID>(id), v);
-        if (COptionMenu* subMenu = menu->settingsMenu(id)) subMenu->setValue(static_cast<float>(v));
-    }
+    for (int32 id = Mirelo::kFirstSettingParam; id <= Mirelo::kParamCyclicClear; ++id)
+        syncSettingMenu(id);
     menu->setLanguage(language());
 
     createProductControls();
@@ -114,7 +125,9 @@ bool GUIEditor::open(void* parent, const PlatformType& /*type*/) {
     onOpened();
     for (int32 id = 0; id < kControlCount; ++id) updateValueText(id);
 
-    setFrameZoom(userZoom() * getContentScaleFactor());
+    // The settings may have changed without a word to this editor: size the view to them.
+    if (zoomOfSettings() != zoomInForce) showZoom(zoomOfSettings());
+    setFrameZoom(zoomInForce.effective);
     about = new CAbout(CRect(0, 0, kEditorWidth, kEditorHeight), this, frame);
     frame->addView(about);
     // The overlay, if one was built above, keeps tooltips on for its message.
@@ -142,16 +155,66 @@ void GUIEditor::forgetViews() {
     about = nullptr;
 }
 
-void GUIEditor::contentScaleChanged() {
-    applyZoom(userZoom());
+tresult PLUGIN_API GUIEditor::getSize(ViewRect* size) {
+    if (size) zoomHostHas = zoomInForce;
+    return VSTGUIEditor::getSize(size);
 }
 
-void GUIEditor::applyZoom(double zoom) {
-    const double effective = zoom * getContentScaleFactor();
-    const CRect size = zoomedRect(effective);
-    rect = toViewRect(size);
-    setFrameZoom(effective);
-    requestViewSize(rect.getWidth(), rect.getHeight());
+void GUIEditor::contentScaleChanged() {
+    followZoom();
+}
+
+GUIEditor::Zoom GUIEditor::zoomOfSettings() const {
+    const double user = userZoom();
+    return {user, user * getContentScaleFactor()};
+}
+
+void GUIEditor::attachedToParent() {
+    VSTGUIEditor::attachedToParent();
+    // The host sized its window from getSize, maybe before the zoom last changed.
+    if (!opened || zoomInForce == zoomHostHas) return;
+    IPtr<GUIEditor> keepAlive(this); // the host may close and release the view inside
+    const Zoom hostHas = zoomHostHas;
+    if (askHostForZoom(zoomInForce)) return;
+    showZoom(hostHas);
+    restoreZoomSetting();
+    syncSettingMenu(Mirelo::kParamZoom);
+}
+
+void GUIEditor::followZoom() {
+    const Zoom wanted = zoomOfSettings();
+    if (!opened) {
+        // No window: getSize reports the new size, and attaching asks the host for it.
+        showZoom(wanted);
+        return;
+    }
+    IPtr<GUIEditor> keepAlive(this); // the host may close and release the view inside
+    if (wanted != zoomInForce && !askHostForZoom(wanted)) restoreZoomSetting();
+    syncSettingMenu(Mirelo::kParamZoom);
+}
+
+bool GUIEditor::askHostForZoom(const Zoom& zoom) {
+    const ViewRect size = toViewRect(zoomedRect(zoom.effective));
+    if (getPlugFrame() && !requestViewSize(size.getWidth(), size.getHeight())) return false;
+    zoomHostHas = zoom;
+    showZoom(zoom);
+    return true;
+}
+
+void GUIEditor::showZoom(const Zoom& zoom) {
+    zoomInForce = zoom;
+    rect = toViewRect(zoomedRect(zoom.effective));
+    setFrameZoom(zoom.effective);
+}
+
+void GUIEditor::restoreZoomSetting() {
+    if (!controller || userZoom() == zoomInForce.user) return;
+    const auto tag = static_cast<ParamID>(Mirelo::kParamZoom);
+    const ParamValue v =
+        controller->plainParamToNormalized(tag, std::round((zoomInForce.user - 1.0) / kZoomStep));
+    controller->setParamNormalized(tag, v);
+    // A value the host set itself goes back through it; a menu choice it never heard of.
+    if (!choosingFromMenu) controller->performEdit(tag, v);
 }
 
 void GUIEditor::setFrameZoom(double zoom) {
@@ -200,27 +263,46 @@ void GUIEditor::settingsMenuChosen() {
 }
 
 void GUIEditor::settingChosen(int32 id, int32 index) {
+    if (index == settingIndex(id)) return; // the checked entry is no change
     const auto tag = static_cast<ParamID>(id);
     const ParamValue v = Mirelo::kParamSpecs[id].kind == Mirelo::kParamKindList
                              ? controller->plainParamToNormalized(tag, index)
                              : static_cast<ParamValue>(index);
-    if (v == normalizedValue(id)) return;
+    // The controller hands the value back through settingChanged, which applies it.
+    choosingFromMenu = true;
     controller->setParamNormalized(tag, v);
-    controller->performEdit(tag, v);
+    choosingFromMenu = false;
+    // A zoom the host refused has put the setting back: there is nothing to tell.
+    if (settingIndex(id) == index) controller->performEdit(tag, v);
+}
+
+void GUIEditor::settingChanged(int32 id) {
+    if (id == Mirelo::kParamZoom) {
+        followZoom();
+        return;
+    }
+    if (!opened) return; // open reads them all
+    syncSettingMenu(id);
     switch (id) {
-    case Mirelo::kParamZoom:
-        applyZoom(userZoom());
-        break;
     case Mirelo::kParamShowTooltips:
-        enableTooltips(v != 0.0);
+        if (!overlayView) enableTooltips(tooltipSetting()); // the overlay keeps them on
         break;
     case Mirelo::kParamLanguage:
         if (menu) menu->setLanguage(language());
         updateLanguage();
         break;
-    default: // knob mode, SRC phase, latency and clearing: the processor acts on them
+    default: // knob mode is read at each drag; the processor acts on the others
         break;
     }
+}
+
+void GUIEditor::syncSettingMenu(int32 id) {
+    if (!menu) return;
+    COptionMenu* subMenu = menu->settingsMenu(id);
+    if (!subMenu) return;
+    subMenu->setValue(static_cast<float>(settingIndex(id)));
+    // An open menu shows the new check at once.
+    if (menu->mainMenu.isOpen()) menu->mainMenu.getOverlay()->invalid();
 }
 
 void GUIEditor::updateLanguage() {
@@ -254,7 +336,10 @@ void GUIEditor::refreshStatusOverlay() {
         overlayLabel = nullptr;
     }
     overlayView = createStatusOverlay();
-    if (overlayView) frame->enableTooltips(true, kTooltipDelayMs);
+    if (!overlayView) return;
+    // What the overlay covers stops: an open menu chooses nothing, a text edit keeps nothing.
+    frame->cancelModalAndEditing();
+    frame->enableTooltips(true, kTooltipDelayMs);
 }
 
 CView* GUIEditor::createStatusOverlay() {

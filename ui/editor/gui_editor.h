@@ -33,6 +33,8 @@ public:
     // VSTGUIEditor
     bool open(void* parent, const VSTGUI::PlatformType& type) override;
     void close() override;
+    // IPlugView: the host takes this size for its window.
+    tresult PLUGIN_API getSize(ViewRect* size) SMTG_OVERRIDE;
 
     // The "Knob Mode" setting: "Linear" drags, "Circular" follows the pointer's angle.
     int32_t getKnobMode() const override;
@@ -81,6 +83,11 @@ public:
                            const Mirelo::ProcessorWord* status);
     // The frame exists and the views are built (the processor's calls check this).
     bool isOpen() const { return opened; }
+    // The controller's setting id (43..49) changed, whoever changed it: the editor shows and
+    // applies it as if it had been chosen from the settings menu.
+    void settingChanged(int32 id);
+    // The entry of setting id's sub-menu that its current value is (what the menu checks).
+    int32 settingIndex(int32 id) const;
     // The zoom chosen in the settings (1 to 2), without the host's content scale.
     double userZoom() const;
     // The language index of the settings (0 English, 1 Japanese).
@@ -99,11 +106,23 @@ public:
     VSTGUI::CAbout* about = nullptr;
 
 protected:
+    // A zoom as the settings give it (1 to 2) and as the frame shows it (times the host's scale).
+    struct Zoom {
+        double user = 1.0;
+        double effective = 1.0;
+        bool operator==(const Zoom& other) const {
+            return user == other.user && effective == other.effective;
+        }
+        bool operator!=(const Zoom& other) const { return !(*this == other); }
+    };
+
     void contentScaleChanged() override;
+    void attachedToParent() override;
     ParamValue normalizedValue(int32 id) const;
-    // Sets the view rectangle and the frame's zoom for a settings zoom, and asks the host to
-    // resize the window.
-    void applyZoom(double zoom);
+    // Brings the view's size and the frame's zoom to the "Zoom" setting and the host's scale,
+    // through the host's resizeView while attached; a refused size leaves the zoom in force and
+    // puts the setting back to it.
+    void followZoom();
     // Sets the frame's zoom and sizes its window to the view rectangle.
     void setFrameZoom(double zoom);
     void enableTooltips(bool on);
@@ -112,9 +131,23 @@ protected:
 private:
     void settingsMenuChosen();
     void settingChosen(int32 id, int32 index);
+    void syncSettingMenu(int32 id);
+    Zoom zoomOfSettings() const;
+    // Asks the host for the size of zoom (no host: no question) and shows it when agreed.
+    bool askHostForZoom(const Zoom& zoom);
+    // The view's size and the frame's zoom for zoom.
+    void showZoom(const Zoom& zoom);
+    // The host refused a size: the "Zoom" setting goes back to the zoom in force.
+    void restoreZoomSetting();
     void forgetViews();
 
     bool opened = false;
+    // What the view's size and the frame show, and the zoom of the size the host last took
+    // (from getSize or a resize it agreed to).
+    Zoom zoomInForce;
+    Zoom zoomHostHas;
+    // A settings-menu choice is being handed to the controller (the host has not heard of it).
+    bool choosingFromMenu = false;
 };
 
 // value in fixed notation with `decimals` decimals, as an output stream writes it.

@@ -46,28 +46,38 @@ void setPlatformFrameFactory(PlatformFrameFactory factory) {
     factoryOverride = factory;
 }
 
-// Counts nested event handling; at the outermost end runs the deferred work and hands the
-// collected dirty rectangles to the window. Keeps the frame alive meanwhile.
+// Counts nested event handling; at the outermost end runs the deferred work, hands the
+// collected dirty rectangles to the window and carries out a close asked for meanwhile. Keeps
+// the frame and (unless told not to) its editor alive until then.
 class CFrame::EventScope {
 public:
-    explicit EventScope(CFrame* frame) : frame(frame) {
+    explicit EventScope(CFrame* frame, bool holdEditor = true) : frame(frame) {
         frame->remember();
+        if (holdEditor && frame->eventDepth == 0 && frame->editor) {
+            heldEditor = frame->editor;
+            heldEditor->rememberEditor();
+        }
         ++frame->eventDepth;
     }
     ~EventScope() {
         if (frame->eventDepth == 1) {
-            while (!frame->afterEvent.empty()) {
+            while (!frame->afterEvent.empty() && !frame->closePending) {
                 auto work = std::move(frame->afterEvent);
                 frame->afterEvent.clear();
                 for (auto& f : work) f();
             }
         }
-        if (--frame->eventDepth == 0) frame->flushDirtyRects();
+        if (--frame->eventDepth == 0) {
+            frame->flushDirtyRects();
+            if (frame->closePending) frame->close();
+        }
+        if (heldEditor) heldEditor->forgetEditor();
         frame->forget();
     }
 
 private:
     CFrame* frame;
+    VSTGUIEditorInterface* heldEditor = nullptr;
 };
 
 CFrame::CFrame(const CRect& size, VSTGUIEditorInterface* editor)
@@ -96,9 +106,15 @@ bool CFrame::open(void* parent, PlatformType /*type*/, IPlatformFrameConfig* con
 }
 
 void CFrame::close() {
+    if (eventDepth > 0) {
+        closePending = true;
+        return;
+    }
+    closePending = false;
     remember();
     {
-        EventScope scope(this);
+        // No hold on the editor: it may be closing the frame from its destructor.
+        EventScope scope(this, false);
         onMouseCancel();
         hideTooltip();
         removeAll(true);
@@ -108,6 +124,7 @@ void CFrame::close() {
     }
     if (platformFrame) platformFrame->requestTimer(0);
     platformFrame.reset();
+    editor = nullptr;
     forget();
     forget();
 }
@@ -116,11 +133,7 @@ bool CFrame::setZoom(double z) {
     if (!(z >= 0.25 && z <= 8)) return false;
     EventScope scope(this);
     // A list or a text field open at the old scale would sit in the wrong place.
-    if (modalView) {
-        CView* modal = modalView;
-        modalView = nullptr;
-        removeView(modal);
-    }
+    dropModalView();
     if (focusView) setFocusView(nullptr);
     hideTooltip();
     zoom = z;
@@ -183,6 +196,20 @@ bool CFrame::setModalView(CView* view) {
     modalView = view;
     if (view) hideTooltip();
     return true;
+}
+
+void CFrame::dropModalView() {
+    if (!modalView) return;
+    CView* modal = modalView;
+    modalView = nullptr;
+    removeView(modal);
+}
+
+void CFrame::cancelModalAndEditing() {
+    EventScope scope(this);
+    dropModalView();
+    if (auto* edit = dynamic_cast<CTextEdit*>(focusView)) edit->endEditing(false);
+    setFocusView(nullptr);
 }
 
 void CFrame::takeKeyboardFocus() {

@@ -24,6 +24,10 @@ public:
     virtual void beginEdit(int32_t /*index*/) {}
     virtual void endEdit(int32_t /*index*/) {}
     virtual CFrame* getFrame() const { return frame; }
+    // Held by the frame while it handles an event: the host may release the editor from inside
+    // a call that the event makes.
+    virtual void rememberEditor() {}
+    virtual void forgetEditor() {}
 
 protected:
     CFrame* frame = nullptr;
@@ -49,7 +53,9 @@ public:
     // Opens the window in parent (an X11 window id); false when no window could be made.
     bool open(void* parent, PlatformType type = kDefaultNative,
               IPlatformFrameConfig* config = nullptr);
-    // Removes every view, closes the window and releases the creator's reference.
+    // Removes every view, closes the window and releases the creator's reference. Called while
+    // the frame handles an event, it does so when the outermost event ends: the views of the
+    // event are still at work until then.
     void close();
     IPlatformFrame* getPlatformFrame() const { return platformFrame.get(); }
     VSTGUIEditorInterface* getEditor() const { return editor; }
@@ -78,6 +84,9 @@ public:
     CView* getFocusView() const { return focusView; }
     bool setModalView(CView* view);
     CView* getModalView() const { return modalView; }
+    // Something now covers the views: closes the modal view (an open menu chooses nothing),
+    // ends a text edit without taking its text and clears the keyboard focus.
+    void cancelModalAndEditing();
     // Asks the window for keyboard focus (a text field edits) and gives it back.
     void takeKeyboardFocus();
     void releaseKeyboardFocus();
@@ -138,6 +147,7 @@ private:
     // just after one hid).
     void tooltipTargetChanged(bool viewChanged);
     void showTooltip();
+    void dropModalView();
 
     VSTGUIEditorInterface* editor;
     std::unique_ptr<IPlatformFrame> platformFrame;
@@ -150,6 +160,7 @@ private:
     bool keyboardFocusTaken = false;
 
     int eventDepth = 0;
+    bool closePending = false;
     std::vector<PlatformRect> dirtyRects;
     std::vector<std::function<void()>> afterEvent;
     std::vector<Timer> timers;

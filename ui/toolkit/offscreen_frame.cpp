@@ -43,6 +43,7 @@ OffscreenPlatformFrame::OffscreenPlatformFrame(IPlatformFrameCallback* callback,
 }
 
 OffscreenPlatformFrame::~OffscreenPlatformFrame() {
+    *alive = false;
     if (lastMade == this) lastMade = nullptr;
     cairo_surface_destroy(image);
 }
@@ -125,10 +126,12 @@ uint32_t OffscreenPlatformFrame::pixel(int x, int y) const {
 
 void OffscreenPlatformFrame::advance(uint64_t milliseconds) {
     uint64_t target = clock + milliseconds;
+    auto token = alive;
     while (timerDue != 0 && timerDue <= target) {
         clock = timerDue;
         timerDue = 0;
         callback->platformTimer();
+        if (!*token) return;
     }
     clock = target;
 }
@@ -146,20 +149,22 @@ int32_t OffscreenPlatformFrame::mouseUp(double x, double y, uint32_t buttons) {
 }
 
 int32_t OffscreenPlatformFrame::click(double x, double y, uint32_t buttons) {
+    auto token = alive;
     int32_t result = mouseDown(x, y, buttons);
-    mouseUp(x, y, buttons);
+    if (*token) mouseUp(x, y, buttons);
     return result;
 }
 
 void OffscreenPlatformFrame::drag(double x0, double y0, double x1, double y1, int steps,
                                   uint32_t buttons) {
     if (steps < 1) steps = 1;
+    auto token = alive;
     mouseDown(x0, y0, buttons);
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= steps && *token; ++i) {
         double t = static_cast<double>(i) / steps;
         mouseMove(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, buttons);
     }
-    mouseUp(x1, y1, buttons);
+    if (*token) mouseUp(x1, y1, buttons);
 }
 
 bool OffscreenPlatformFrame::wheel(double x, double y, double deltaY, double deltaX,
@@ -175,7 +180,9 @@ bool OffscreenPlatformFrame::key(PlatformKey k, uint32_t modifiers) {
 }
 
 void OffscreenPlatformFrame::type(const std::string& utf8) {
+    auto token = alive;
     for (uint32_t cp : decodeUtf8(utf8)) {
+        if (!*token) return;
         PlatformKeyEvent event;
         event.character = cp;
         callback->platformKeyDown(event);

@@ -4,6 +4,7 @@
 // goes through the same callback calls a real window makes. Coordinates are device pixels.
 #include "ui/toolkit/platform_frame.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
 
 private:
     IPlatformFrameCallback* callback;
+    // False once the window is gone: the frame may close it from inside a callback.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     cairo_surface_t* image = nullptr;
     int w, h;
     uint64_t clock = 1000;

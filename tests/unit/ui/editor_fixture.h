@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ public:
     std::vector<Timer> timers;
 };
 
-// The host's side of a view: resizes as asked (calling onSize, as hosts do).
+// The host's side of a view: resizes as asked (calling onSize, as hosts do), or refuses; a test
+// may act as the host inside the request instead.
 class FakePlugFrame : public IPlugFrame {
 public:
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
@@ -73,9 +75,13 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
     tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* size) override {
         resizes.push_back(*size);
+        if (duringResize) return duringResize();
+        if (refuse) return kResultFalse;
         return view->onSize(size);
     }
     bool offerRunLoop = true;
+    bool refuse = false;
+    std::function<tresult()> duringResize;
     FakeRunLoop runLoop;
     std::vector<ViewRect> resizes;
 };
@@ -136,9 +142,9 @@ struct EditorFixture : ::testing::Test, HostedController {
         click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         return true;
     }
-    // Right-clicks the panel and picks entry index of subMenu (or of the main menu) with the
-    // mouse, as a user does.
-    bool chooseSetting(COptionMenu* subMenu, int32_t index) {
+    // Right-clicks the panel and clicks entry index of subMenu (or of the main menu) with the
+    // mouse, as a user does; the choice arrives once the list has faded.
+    bool clickSetting(COptionMenu* subMenu, int32_t index) {
         COptionMenu& main = view->menu->mainMenu;
         click(260, 300, kPlatformRButton);
         window->advance(20);
@@ -148,8 +154,13 @@ struct EditorFixture : ::testing::Test, HostedController {
         for (int32_t i = 0; i < main.getNbEntries() && subMenu != &main; ++i)
             if (main.getSubMenu(i) == subMenu) mainIndex = i;
         if (!clickRect(overlay->entryRect(0, mainIndex))) return false;
-        if (subMenu != &main && !clickRect(overlay->entryRect(1, index))) return false;
-        window->advance(300); // the list fades before the choice arrives
+        return subMenu == &main || clickRect(overlay->entryRect(1, index));
+    }
+    // The same, waiting for the choice to arrive.
+    bool chooseSetting(COptionMenu* subMenu, int32_t index) {
+        COptionMenu& main = view->menu->mainMenu;
+        if (!clickSetting(subMenu, index)) return false;
+        window->advance(300);
         return !main.isOpen();
     }
     std::vector<Edit> editsOf(ParamID id) const {

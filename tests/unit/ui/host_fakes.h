@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,27 +64,30 @@ struct Edit {
     ParamValue value;
 };
 
+// Records edits; duringEdit, when set, runs inside each begin, perform and end as a host's own
+// reaction would.
 class RecordingHandler : public IComponentHandler {
 public:
     MIRELO_TEST_UNKNOWN(IComponentHandler)
-    tresult PLUGIN_API beginEdit(ParamID id) override {
-        edits.push_back({'b', id, 0});
-        return kResultOk;
-    }
+    tresult PLUGIN_API beginEdit(ParamID id) override { return record({'b', id, 0}); }
     tresult PLUGIN_API performEdit(ParamID id, ParamValue v) override {
-        edits.push_back({'p', id, v});
-        return kResultOk;
+        return record({'p', id, v});
     }
-    tresult PLUGIN_API endEdit(ParamID id) override {
-        edits.push_back({'e', id, 0});
-        return kResultOk;
-    }
+    tresult PLUGIN_API endEdit(ParamID id) override { return record({'e', id, 0}); }
     tresult PLUGIN_API restartComponent(int32 flags) override {
         restarts.push_back(flags);
         return kResultOk;
     }
     std::vector<Edit> edits;
     std::vector<int32> restarts;
+    std::function<void(const Edit&)> duringEdit;
+
+private:
+    tresult record(const Edit& e) {
+        edits.push_back(e);
+        if (duringEdit) duringEdit(e);
+        return kResultOk;
+    }
 };
 
 // A component state as the processor writes it: 8-byte header, then doubles for 1..49.
