@@ -13,16 +13,20 @@ namespace VSTGUI {
 
 namespace {
 
-CFontDesc systemFont("DejaVu Sans", 12);
-CFontDesc normalFontVeryBig("DejaVu Sans", 18);
-CFontDesc normalFontBig("DejaVu Sans", 14);
-CFontDesc normalFont("DejaVu Sans", 12);
-CFontDesc normalFontSmall("DejaVu Sans", 11);
-CFontDesc normalFontSmaller("DejaVu Sans", 10);
-CFontDesc normalFontVerySmall("DejaVu Sans", 9);
+// Liberation Sans has Arial's metrics, which the editor's boxes were laid out for.
+constexpr const char* kSansFamily = "Liberation Sans";
 
-// Fallback families after the font's own name: the bundled Latin and CJK fonts.
-constexpr const char* kFallbackFamilies = ",DejaVu Sans,IPAPGothic";
+CFontDesc systemFont(kSansFamily, 12);
+CFontDesc normalFontVeryBig(kSansFamily, 18);
+CFontDesc normalFontBig(kSansFamily, 14);
+CFontDesc normalFont(kSansFamily, 12);
+CFontDesc normalFontSmall(kSansFamily, 11);
+CFontDesc normalFontSmaller(kSansFamily, 10);
+CFontDesc normalFontVerySmall(kSansFamily, 9);
+
+// Fallback families after the font's own name: the bundled Latin font, then the CJK one, which
+// draws the Japanese text (and the few symbols the Latin font lacks, such as the check mark).
+constexpr const char* kFallbackFamilies = ",Liberation Sans,IPAPGothic";
 
 struct FontState {
     std::string folder;
@@ -146,7 +150,7 @@ PangoLayout* createTextLayout(PangoContext* context, const std::string& utf8,
                               const CFontDesc& font) {
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* desc = pango_font_description_new();
-    std::string families = (font.getName().empty() ? "DejaVu Sans" : font.getName());
+    std::string families = (font.getName().empty() ? kSansFamily : font.getName());
     families += kFallbackFamilies;
     pango_font_description_set_family(desc, families.c_str());
     double size = font.getSize() > 0 ? font.getSize() : 12;
@@ -160,8 +164,8 @@ PangoLayout* createTextLayout(PangoContext* context, const std::string& utf8,
 }
 
 double capHeight(double fontSize) {
-    // DejaVu Sans: capitals are 0.73 em tall.
-    return 0.73 * fontSize;
+    // Liberation Sans: capitals are 0.688 em tall.
+    return 0.688 * fontSize;
 }
 
 CCoord measureStringWidth(const std::string& utf8, const CFontDesc& font) {

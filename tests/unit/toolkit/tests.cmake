@@ -2,7 +2,7 @@
 # carries, pictures written under the build tree as artefacts.
 set(_toolkit_fonts "${CMAKE_BINARY_DIR}/tests/toolkit-fonts")
 file(MAKE_DIRECTORY "${_toolkit_fonts}")
-foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+foreach(font /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
              /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf)
     if(EXISTS "${font}")
         file(COPY "${font}" DESTINATION "${_toolkit_fonts}")
