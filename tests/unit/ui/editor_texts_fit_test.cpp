@@ -1,6 +1,6 @@
 // Texts that fit: every entry of every option list and every text a value field can show stays
-// inside its box clear of the frame, at the zooms a musician can choose, and the bundled fonts
-// draw them all.
+// inside its box clear of the frame, and every tooltip of both languages fits the panel with
+// all its words, at the zooms a musician can choose.
 #include "plugin/parameters.h"
 #include "plugin/processor_words.h"
 #include "tests/unit/ui/editor_fixture.h"
@@ -8,6 +8,7 @@
 #include "ui/editor/product_layout.h"
 #include "ui/editor/product_texts.h"
 #include "ui/toolkit/text_layout.h"
+#include "ui/toolkit/tooltip_view.h"
 
 #include <pango/pangocairo.h>
 
@@ -233,6 +234,132 @@ TEST(BundledFonts, DrawEveryTextOfTheEditorAndTheJapaneseComesFromIpaPGothic) {
                 << text;
         } else if (text.size() > 3) {
             EXPECT_EQ(g.families.front(), "Liberation Sans") << text;
+        }
+    }
+}
+
+// ---- Tooltips ----
+
+// The text without its white space: what no wrapping may lose or reorder.
+std::string printed(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\t') out += c;
+    return out;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+const CRect kPanel(0, 0, GUIEditor::kEditorWidth, GUIEditor::kEditorHeight);
+
+// The box lies inside the panel less the margin, and its lines keep every word of the text in
+// order, each line no wider than the box.
+void expectFitsWithEveryWord(const TooltipView& tip, const std::string& text, bool english) {
+    CRect inner = kPanel;
+    inner.inset(TooltipView::kMargin, TooltipView::kMargin);
+    const CRect& box = tip.getViewSize();
+    EXPECT_GE(box.left, inner.left);
+    EXPECT_GE(box.top, inner.top);
+    EXPECT_LE(box.right, inner.right);
+    EXPECT_LE(box.bottom, inner.bottom);
+    const auto& lines = tip.getLines();
+    EXPECT_EQ(printed(joined(lines)), printed(text)) << "no character lost";
+    if (english) {
+        EXPECT_EQ(words(joined(lines)), words(text)) << "broken only between words";
+    }
+    for (const auto& line : lines)
+        EXPECT_LE(measureStringWidth(line, *kNormalFontSmall),
+                  box.getWidth() - 2 * TooltipView::kPadding + 0.01)
+            << line;
+    EXPECT_LE(lines.size() * TooltipView::kLineHeight + 2 * TooltipView::kPadding,
+              box.getHeight() + 1e-9);
+}
+
+TEST(TooltipTexts, EveryTableFitsThePanelWhereverThePointerIs) {
+    setFontsFolder(std::string(MIRELO_TEST_RESOURCES) + "/Fonts");
+    ASSERT_GT(loadedFontCount(), 0);
+    const CPoint pointers[] = {{0, 0}, {519, 0}, {0, 309}, {519, 309}, {260, 155}, {200, 300}};
+    for (const TooltipText& t : kTooltipTables) {
+        for (int32 l : {0, 1}) {
+            for (const CPoint& p : pointers) {
+                SCOPED_TRACE(std::string(t.name) + (l ? " ja" : " en") + " at " +
+                             std::to_string(p.x) + "," + std::to_string(p.y));
+                TooltipView tip(t.texts[l], p, kPanel);
+                expectFitsWithEveryWord(tip, t.texts[l], l == 0);
+            }
+        }
+    }
+}
+
+// The tooltip the frame shows now, or null.
+const TooltipView* shownTooltip(CFrame* frame) {
+    for (int32 i = frame->getNbViews() - 1; i >= 0; --i)
+        if (auto* tip = dynamic_cast<const TooltipView*>(frame->getView(i))) return tip;
+    return nullptr;
+}
+
+// Dark text in the box's right and bottom padding: a line running into the edge.
+bool textInThePadding(const OffscreenPlatformFrame& window, const CRect& box, double zoom) {
+    auto dark = [](uint32_t argb) { return ((argb >> 8) & 0xFF) < 0x80; };
+    const CCoord inside = TooltipView::kPadding - 1;
+    CRect right(box.right - inside, box.top, box.right, box.bottom);
+    CRect bottom(box.left, box.bottom - inside, box.right, box.bottom);
+    return inkInside(window, right, zoom, dark).any() ||
+           inkInside(window, bottom, zoom, dark).any();
+}
+
+TEST_F(TextsFitFixture, EveryTooltipTheEditorShowsFitsWithAllItsWords) {
+    for (int32 l : {0, 1}) {
+        for (double z : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(l ? "Japanese" : "English") + " at " + std::to_string(z));
+            openAt(z, l, true);
+            auto hoverAndCheck = [&](const CPoint& where, const std::string& text) {
+                SCOPED_TRACE(text.substr(0, 30));
+                window->exitMouse();
+                window->mouseMove(where.x * z, where.y * z);
+                window->advance(1100);
+                const TooltipView* tip = shownTooltip(view->getFrame());
+                ASSERT_NE(tip, nullptr);
+                ASSERT_EQ(tip->getText(), text);
+                expectFitsWithEveryWord(*tip, text, l == 0);
+                window->render();
+                EXPECT_FALSE(textInThePadding(*window, tip->getViewSize(), z));
+            };
+            auto centre = [](const CView* v) { return v->getViewSize().getCenter(); };
+            for (int32 id = 0; id < GUIEditor::kControlCount; ++id) {
+                if (CControl* c = view->controls[id]) hoverAndCheck(centre(c), c->getTooltipText());
+                if (CTextLabel* f = view->valueTexts[id])
+                    hoverAndCheck(centre(f), f->getTooltipText());
+            }
+            hoverAndCheck(CPoint(200, 300), view->menu->getTooltipText());
+            if (l == 0 && z == 2.0) {
+                // The longest: "Harmony Scale".
+                hoverAndCheck(centre(view->controls[Mirelo::kParamHarmonyScale]),
+                              Mirelo::kTooltipHarmonyScale[0]);
+                window->renderAll();
+                EXPECT_TRUE(window->savePng(artefactPath("tooltip_harmony_scale_200.png")));
+            }
+            layout = Mirelo::kLayoutStereoOut; // mono in
+            controller->busLayoutChanged();
+            hoverAndCheck(centre(view->controls[Mirelo::kParamInputSource]),
+                          Mirelo::kTooltipInputSourceStereoOnly[l]);
+            status = 0; // an unsupported rate: the overlay's message
+            controller->statusChanged();
+            hoverAndCheck(CPoint(200, 300), Mirelo::kStatusMessages[0][l]);
+            status = 1;
+            layout = Mirelo::kLayoutStereoIn | Mirelo::kLayoutStereoOut;
+            closeEditor();
         }
     }
 }
