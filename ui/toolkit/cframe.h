@@ -133,6 +133,9 @@ private:
     void updateMouseOver(const CPoint& where, const CButtonState& buttons);
     void setMouseOverView(CView* view, const CPoint& where, const CButtonState& buttons);
     CView* deepestMouseViewAt(const CPoint& where) const;
+    // A Ctrl+left press is a right click, from its press to its release (as on one-button
+    // mice): the buttons the views see for an event of that press.
+    CButtonState asViewsSeeIt(const CButtonState& buttons, bool press, bool release);
     void hideTooltip();
     // Restarts the wait for a tooltip (a shorter one when the pointer went on to another view
     // just after one hid).
@@ -148,6 +151,7 @@ private:
     CView* mouseOverView = nullptr;
     CPoint lastMousePoint;
     bool keyboardFocusTaken = false;
+    bool leftPressIsRightClick = false;
 
     int eventDepth = 0;
     std::vector<PlatformRect> dirtyRects;

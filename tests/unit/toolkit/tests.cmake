@@ -12,6 +12,7 @@ endforeach()
 mirelo_add_unit_test(toolkit_tests AREAS ui/toolkit
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/bitmap_and_text_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/context_click_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/option_menu_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/text_edit_test.cpp

@@ -21,6 +21,7 @@ endif()
 mirelo_add_unit_test(editor_tests AREAS ui ui/editor
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/editor_commands_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_context_click_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_controls_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_product_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_texts_fit_test.cpp
