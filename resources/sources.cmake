@@ -6,15 +6,16 @@ pkg_check_modules(ARTWORK_DEPS REQUIRED IMPORTED_TARGET pangocairo pangoft2 cair
 set(MIRELO_RESOURCE_DIR "${CMAKE_BINARY_DIR}/resources")
 set(MIRELO_FONT_DIR "${MIRELO_RESOURCE_DIR}/Fonts")
 
-# DejaVu Sans for Latin text, IPA P Gothic for Japanese.
+# Liberation Sans (Arial's metrics, which the layout's boxes were sized for) for Latin text,
+# IPA P Gothic for Japanese.
 set(_font_files
-    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+    /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+    /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
     /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf)
 set(_font_outputs "")
 foreach(font ${_font_files})
     if(NOT EXISTS "${font}")
-        message(FATAL_ERROR "${font} is missing (apt install fonts-dejavu-core fonts-ipafont-gothic)")
+        message(FATAL_ERROR "${font} is missing (apt install fonts-liberation2 fonts-ipafont-gothic)")
     endif()
     get_filename_component(name "${font}" NAME)
     add_custom_command(OUTPUT "${MIRELO_FONT_DIR}/${name}"

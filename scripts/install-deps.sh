@@ -8,7 +8,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-ipafont-gothic
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-ipafont-gothic
   libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   xvfb xdotool imagemagick x11-utils
   # The arm64 code: cross compiler, arm64 libraries, emulation for its tests.

@@ -65,7 +65,7 @@ def bundle_without_cjk_font(directory):
     shutil.copytree(BUNDLE, copy)
     fonts = os.path.join(copy, "Contents", "Resources", "Fonts")
     for name in os.listdir(fonts):
-        if not name.startswith("DejaVu"):
+        if name.lower().startswith("ipa"):
             os.remove(os.path.join(fonts, name))
     return copy
 

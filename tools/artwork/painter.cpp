@@ -29,7 +29,7 @@ PangoLayout* makeLayout(cairo_t* cr, const char* text, const TextStyle& style) {
     }
     pinFontOptions(context);
     pango_layout_context_changed(layout);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans, IPAPGothic");
+    PangoFontDescription* font = pango_font_description_from_string("Liberation Sans, IPAPGothic");
     pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
     pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, font);

@@ -27,7 +27,7 @@ private:
     cairo_t* context;
 };
 
-// Loads the fonts of `fontDir` (DejaVu Sans and IPA P Gothic) into a private font set, so the
+// Loads the fonts of `fontDir` (Liberation Sans and IPA P Gothic) into a private font set, so the
 // pictures look the same whatever fonts the build machine has. False when none loads.
 bool useFontDirectory(const std::string& fontDir);
 

@@ -72,15 +72,9 @@ void CControl::drawRect(CDrawContext* context, const CRect& updateRect) {
     setDirty(false);
 }
 
-bool CControl::checkDefaultValue(const CButtonState& buttons) {
-    if (buttons.getModifierState() && listener &&
-        listener->controlModifierClicked(this, buttons) != 0)
-        return true;
-    if (!(buttons.isLeftButton() && (buttons & kControl))) return false;
-    beginEdit();
-    changeValue(defaultValue);
-    endEdit();
-    return true;
+bool CControl::checkModifierClick(const CButtonState& buttons) {
+    return buttons.getModifierState() && listener &&
+           listener->controlModifierClicked(this, buttons) != 0;
 }
 
 bool CControl::notifyIfChanged(float before) {

@@ -10,7 +10,7 @@ class IControlListener {
 public:
     virtual ~IControlListener() = default;
     virtual void valueChanged(CControl* control) = 0;
-    // Non-zero swallows a modifier click (Ctrl + left click resets to the default otherwise).
+    // Non-zero swallows a click with modifier keys before the control handles it.
     virtual int32_t controlModifierClicked(CControl* /*control*/, CButtonState /*buttons*/) {
         return 0;
     }
@@ -35,8 +35,6 @@ public:
     virtual void setMax(float v) { maxValue = v; }
     float getMax() const { return maxValue; }
     float getRange() const { return maxValue - minValue; }
-    void setDefaultValue(float v) { defaultValue = v; }
-    float getDefaultValue() const { return defaultValue; }
     void setWheelInc(float v) { wheelInc = v; }
     float getWheelInc() const { return wheelInc; }
     // The value the control had when it was last drawn.
@@ -59,8 +57,9 @@ public:
     bool isDirty() const override;
     void drawRect(CDrawContext* context, const CRect& updateRect) override;
 
-    // Ctrl + left click resets to the default; true when it did (or the listener took it).
-    bool checkDefaultValue(const CButtonState& buttons);
+    // A click with modifier keys, offered to the listener first; true when it took it. (A
+    // Ctrl+left click never gets here: the frame makes it a right click.)
+    bool checkModifierClick(const CButtonState& buttons);
     // Wheel gesture: begins an edit at the first notch and ends it 500 ms after the last.
     void beginWheelEdit();
     void removed(CViewContainer* parentView) override;
@@ -84,7 +83,6 @@ protected:
     float oldValue = 1.f;
     float minValue = 0.f;
     float maxValue = 1.f;
-    float defaultValue = 0.5f;
     float wheelInc = 0.1f;
 
 private:

@@ -2,6 +2,7 @@
 #include "ui/toolkit/cbitmap.h"
 #include "ui/toolkit/pinned_font_options.h"
 #include "ui/toolkit/text_layout.h"
+#include <algorithm>
 #include <cctype>
 #include <dirent.h>
 #include <fontconfig/fontconfig.h>
@@ -13,16 +14,20 @@ namespace VSTGUI {
 
 namespace {
 
-CFontDesc systemFont("DejaVu Sans", 12);
-CFontDesc normalFontVeryBig("DejaVu Sans", 18);
-CFontDesc normalFontBig("DejaVu Sans", 14);
-CFontDesc normalFont("DejaVu Sans", 12);
-CFontDesc normalFontSmall("DejaVu Sans", 11);
-CFontDesc normalFontSmaller("DejaVu Sans", 10);
-CFontDesc normalFontVerySmall("DejaVu Sans", 9);
+// Liberation Sans has Arial's metrics, which the editor's boxes were laid out for.
+constexpr const char* kSansFamily = "Liberation Sans";
 
-// Fallback families after the font's own name: the bundled Latin and CJK fonts.
-constexpr const char* kFallbackFamilies = ",DejaVu Sans,IPAPGothic";
+CFontDesc systemFont(kSansFamily, 12);
+CFontDesc normalFontVeryBig(kSansFamily, 18);
+CFontDesc normalFontBig(kSansFamily, 14);
+CFontDesc normalFont(kSansFamily, 12);
+CFontDesc normalFontSmall(kSansFamily, 11);
+CFontDesc normalFontSmaller(kSansFamily, 10);
+CFontDesc normalFontVerySmall(kSansFamily, 9);
+
+// Fallback families after the font's own name: the bundled Latin font, then the CJK one, which
+// draws the Japanese text (and the few symbols the Latin font lacks, such as the check mark).
+constexpr const char* kFallbackFamilies = ",Liberation Sans,IPAPGothic";
 
 struct FontState {
     std::string folder;
@@ -146,7 +151,7 @@ PangoLayout* createTextLayout(PangoContext* context, const std::string& utf8,
                               const CFontDesc& font) {
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* desc = pango_font_description_new();
-    std::string families = (font.getName().empty() ? "DejaVu Sans" : font.getName());
+    std::string families = (font.getName().empty() ? kSansFamily : font.getName());
     families += kFallbackFamilies;
     pango_font_description_set_family(desc, families.c_str());
     double size = font.getSize() > 0 ? font.getSize() : 12;
@@ -160,8 +165,8 @@ PangoLayout* createTextLayout(PangoContext* context, const std::string& utf8,
 }
 
 double capHeight(double fontSize) {
-    // DejaVu Sans: capitals are 0.73 em tall.
-    return 0.73 * fontSize;
+    // Liberation Sans: capitals are 0.688 em tall.
+    return 0.688 * fontSize;
 }
 
 CCoord measureStringWidth(const std::string& utf8, const CFontDesc& font) {
@@ -174,6 +179,56 @@ CCoord measureStringWidth(const std::string& utf8, const CFontDesc& font) {
     g_object_unref(layout);
     g_object_unref(context);
     return static_cast<CCoord>(logical.width) / PANGO_SCALE;
+}
+
+namespace {
+
+std::vector<std::string> ownLines(const std::string& utf8) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos) end = utf8.size();
+        lines.push_back(utf8.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void dropTrailingSpaces(std::string& line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.pop_back();
+}
+
+} // namespace
+
+std::vector<std::string> wrapText(const std::string& utf8, const CFontDesc& font, CCoord width) {
+    std::vector<std::string> lines;
+    PangoContext* context = createTextContext();
+    if (!context || !(width > 0)) {
+        lines = ownLines(utf8);
+    } else {
+        PangoLayout* layout = createTextLayout(context, utf8, font);
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        const int count = pango_layout_get_line_count(layout);
+        for (int i = 0; i < count; ++i) {
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+            if (!line) continue;
+            auto start = static_cast<size_t>(line->start_index);
+            auto length = static_cast<size_t>(line->length);
+            if (start > utf8.size()) break;
+            lines.push_back(utf8.substr(start, std::min(length, utf8.size() - start)));
+        }
+        g_object_unref(layout);
+    }
+    if (context) g_object_unref(context);
+    for (auto& line : lines) {
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        dropTrailingSpaces(line);
+    }
+    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    return lines;
 }
 
 } // namespace VSTGUI

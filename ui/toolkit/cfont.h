@@ -6,6 +6,7 @@
 #include "ui/toolkit/cgeometry.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef struct _PangoFontMap PangoFontMap;
 
@@ -55,5 +56,10 @@ int loadedFontCount();
 
 // Width of text in the font at 100 % zoom (0 for empty text or no font).
 CCoord measureStringWidth(const std::string& utf8, const CFontDesc& font);
+// The lines of text no wider than width: its own lines ("\n"), broken at word boundaries, or
+// between characters where a word alone is too wide or the language writes no spaces (Japanese).
+// Every character but the spaces at the breaks is kept, in order; a text ending in "\n" gets
+// no empty last line. Without a font, the text's own lines.
+std::vector<std::string> wrapText(const std::string& utf8, const CFontDesc& font, CCoord width);
 
 } // namespace VSTGUI

@@ -298,7 +298,17 @@ int32_t CFrame::onKeyDown(VstKeyCode& keyCode) {
     return kKeyNotHandled;
 }
 
-CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
+CButtonState CFrame::asViewsSeeIt(const CButtonState& buttons, bool press, bool release) {
+    if (press && (buttons & kLButton))
+        leftPressIsRightClick = buttons.isLeftButton() && (buttons & kControl);
+    if (!leftPressIsRightClick || !(buttons & kLButton)) return buttons;
+    if (release) leftPressIsRightClick = false;
+    const uint32_t state = buttons;
+    return CButtonState((state & ~static_cast<uint32_t>(kLButton | kControl)) | kRButton);
+}
+
+CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& pressed) {
+    const CButtonState buttons = asViewsSeeIt(pressed, true, false);
     hideTooltip();
     lastMousePoint = where;
     if (modalView) {
@@ -317,14 +327,16 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
     return CViewContainer::onMouseDown(where, buttons);
 }
 
-CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) {
+CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& released) {
+    const CButtonState buttons = asViewsSeeIt(released, false, true);
     lastMousePoint = where;
     CMouseEventResult result = CViewContainer::onMouseUp(where, buttons);
     updateMouseOver(where, CButtonState(buttons.getModifierState()));
     return result;
 }
 
-CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& held) {
+    const CButtonState buttons = asViewsSeeIt(held, false, false);
     CPoint previous = lastMousePoint;
     lastMousePoint = where;
     if (tooltipView && (std::fabs(where.x - tooltipShownAt.x) > kTooltipMoveSlack ||

@@ -142,6 +142,9 @@ private:
     void updateMouseOver(const CPoint& where, const CButtonState& buttons);
     void setMouseOverView(CView* view, const CPoint& where, const CButtonState& buttons);
     CView* deepestMouseViewAt(const CPoint& where) const;
+    // A Ctrl+left press is a right click, from its press to its release (as on one-button
+    // mice): the buttons the views see for an event of that press.
+    CButtonState asViewsSeeIt(const CButtonState& buttons, bool press, bool release);
     void hideTooltip();
     // Restarts the wait for a tooltip (a shorter one when the pointer went on to another view
     // just after one hid).
@@ -158,6 +161,7 @@ private:
     CView* mouseOverView = nullptr;
     CPoint lastMousePoint;
     bool keyboardFocusTaken = false;
+    bool leftPressIsRightClick = false;
 
     int eventDepth = 0;
     bool closePending = false;

@@ -49,7 +49,7 @@ float CKnobBase::valueFromPoint(const CPoint& p) const {
 
 CMouseEventResult CKnobBase::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!buttons.isLeftButton()) return kMouseEventNotHandled;
-    if (checkDefaultValue(buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    if (checkModifierClick(buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     beginEdit();
     dragging = true;
     linear = effectiveKnobMode(buttons) == kLinearMode;

@@ -123,7 +123,8 @@ void CViewContainer::drawChildren(CDrawContext* context, const CRect& updateRect
 }
 
 bool CViewContainer::offerToChildrenAt(const CPoint& local, const CButtonState& buttons,
-                                       const std::function<bool(CView*)>& offer) {
+                                       const std::function<bool(CView*)>& offer,
+                                       const std::function<bool(CView*)>& passesOn) {
     std::vector<CView*> list(children.rbegin(), children.rend());
     for (CView* child : list) {
         if (!isChild(child) || !child->isVisible() || !child->getMouseEnabled() ||
@@ -131,7 +132,7 @@ bool CViewContainer::offerToChildrenAt(const CPoint& local, const CButtonState& 
             continue;
         SharedPointer<CView> guard(child);
         if (offer(child)) return true;
-        if (!child->getTransparency()) return false;
+        if (!child->getTransparency() && !(passesOn && passesOn(child))) return false;
     }
     return false;
 }
@@ -139,19 +140,27 @@ bool CViewContainer::offerToChildrenAt(const CPoint& local, const CButtonState& 
 CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& buttons) {
     CPoint local = where - size.getTopLeft();
     CMouseEventResult result = kMouseEventNotHandled;
-    offerToChildrenAt(local, buttons, [&](CView* child) {
-        CPoint p = local;
-        result = child->onMouseDown(p, buttons);
-        if (result != kMouseEventHandled &&
-            result != kMouseDownEventHandledButDontNeedMovedOrUpEvents)
-            return false;
-        if (result == kMouseEventHandled && isChild(child)) mouseDownView = child;
-        if (child->wantsFocus() && isChild(child)) {
-            CFrame* frame = getFrame();
-            if (frame && frame->getFocusView() != child) frame->setFocusView(child);
-        }
-        return true;
-    });
+    // A right click that a control leaves unused goes on to the views below it: what it asks
+    // for (a context menu) belongs to the panel the control sits on.
+    auto unusedRightClick = [&](CView* child) {
+        return buttons.isRightButton() && dynamic_cast<CControl*>(child) != nullptr;
+    };
+    offerToChildrenAt(
+        local, buttons,
+        [&](CView* child) {
+            CPoint p = local;
+            result = child->onMouseDown(p, buttons);
+            if (result != kMouseEventHandled &&
+                result != kMouseDownEventHandledButDontNeedMovedOrUpEvents)
+                return false;
+            if (result == kMouseEventHandled && isChild(child)) mouseDownView = child;
+            if (child->wantsFocus() && isChild(child)) {
+                CFrame* frame = getFrame();
+                if (frame && frame->getFocusView() != child) frame->setFocusView(child);
+            }
+            return true;
+        },
+        unusedRightClick);
     return result;
 }
 

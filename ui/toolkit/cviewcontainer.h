@@ -59,9 +59,11 @@ protected:
 
 private:
     // Offers an event to the children under local (this container's coordinates), topmost
-    // first, until one takes it (offer returns true) or an opaque one lets it pass.
+    // first, until one takes it (offer returns true) or an opaque one lets it pass (unless
+    // passesOn says the event may go on below that child).
     bool offerToChildrenAt(const CPoint& local, const CButtonState& buttons,
-                           const std::function<bool(CView*)>& offer);
+                           const std::function<bool(CView*)>& offer,
+                           const std::function<bool(CView*)>& passesOn = nullptr);
 
     CView* mouseDownView = nullptr;
     CColor backgroundColor = kBlackCColor;

@@ -379,7 +379,7 @@ void OptionMenuOverlay::draw(CDrawContext* context) {
                 CRect(r.left + kPadding + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom),
                 kLeftText);
             if (item->getSubmenu())
-                context->drawString("\u25B8",
+                context->drawString("\u25BA",
                                     CRect(r.right - kArrowColumn, r.top, r.right - 2, r.bottom),
                                     kCenterText);
         }

@@ -5,8 +5,6 @@
 namespace VSTGUI {
 
 namespace {
-constexpr CCoord kLineHeight = 15;
-constexpr CCoord kPadding = 5;
 const CFontDesc& tooltipFont() {
     return *kNormalFontSmall;
 }
@@ -14,23 +12,19 @@ const CFontDesc& tooltipFont() {
 
 TooltipView::TooltipView(const std::string& text, const CPoint& pointer, const CRect& bounds)
     : CView(CRect()), text(text) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    CRect inner = bounds;
+    inner.inset(kMargin, kMargin);
+    if (inner.isEmpty()) inner = bounds;
+    lines = wrapText(text, tooltipFont(), inner.getWidth() - 2 * kPadding);
     CCoord width = 0;
     for (auto& line : lines) width = std::max(width, measureStringWidth(line, tooltipFont()));
-    width = std::min(width + 2 * kPadding, bounds.getWidth());
-    CCoord height = std::min(lines.size() * kLineHeight + 2 * kPadding, bounds.getHeight());
+    width = std::min(width + 2 * kPadding, inner.getWidth());
+    CCoord height = std::min(lines.size() * kLineHeight + 2 * kPadding, inner.getHeight());
     CRect r(pointer.x + 12, pointer.y + 18, pointer.x + 12 + width, pointer.y + 18 + height);
-    if (r.right > bounds.right) r.offset(bounds.right - r.right, 0);
-    if (r.bottom > bounds.bottom) r.offset(0, pointer.y - 4 - r.bottom); // above the pointer
-    if (r.left < bounds.left) r.offset(bounds.left - r.left, 0);
-    if (r.top < bounds.top) r.offset(0, bounds.top - r.top);
+    if (r.right > inner.right) r.offset(inner.right - r.right, 0);
+    if (r.bottom > inner.bottom) r.offset(0, pointer.y - 4 - r.bottom); // above the pointer
+    if (r.left < inner.left) r.offset(inner.left - r.left, 0);
+    if (r.top < inner.top) r.offset(0, inner.top - r.top);
     setViewSize(r, false);
     setMouseEnabled(false);
     setTransparency(true);

@@ -140,15 +140,6 @@ TEST_F(ControlsTest, WheelStepsAndEndsItsGestureAfterAPause) {
     EXPECT_EQ(listener.count("host end 8"), 1);
 }
 
-TEST_F(ControlsTest, ControlClickResetsToTheDefault) {
-    CKnob* knob = addKnob(14, 0.9f);
-    knob->setDefaultValue(0.25f);
-    clickAt(120, 120, kPlatformLButton | kPlatformControl);
-    EXPECT_FLOAT_EQ(knob->getValue(), 0.25f);
-    EXPECT_EQ(listener.calls,
-              (Calls{"begin 14", "host begin 14", "changed 14", "host end 14", "end 14"}));
-}
-
 TEST_F(ControlsTest, KnobHandleRunsFromLowerLeftClockwiseToLowerRight) {
     CKnob* knob = addKnob(14, 0.f);
     CPoint low = knob->handleCentre();

@@ -2,7 +2,7 @@
 # carries, pictures written under the build tree as artefacts.
 set(_toolkit_fonts "${CMAKE_BINARY_DIR}/tests/toolkit-fonts")
 file(MAKE_DIRECTORY "${_toolkit_fonts}")
-foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+foreach(font /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
              /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf)
     if(EXISTS "${font}")
         file(COPY "${font}" DESTINATION "${_toolkit_fonts}")
@@ -12,6 +12,7 @@ endforeach()
 mirelo_add_unit_test(toolkit_tests AREAS ui/toolkit
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/bitmap_and_text_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/context_click_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/option_menu_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/text_edit_test.cpp

@@ -1,5 +1,7 @@
 #include "tests/unit/toolkit/toolkit_fixture.h"
 #include "ui/toolkit/option_menu_overlay.h"
+#include "ui/toolkit/tooltip_view.h"
+#include <sstream>
 
 namespace toolkit_test {
 namespace {
@@ -137,6 +139,77 @@ TEST_F(PanelTest, AToolTipStaysInsideTheFrame) {
     EXPECT_LE(tip->getViewSize().right, 520);
     EXPECT_LE(tip->getViewSize().bottom, 310);
     EXPECT_GE(tip->getViewSize().left, 0);
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string withoutSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n') out += c;
+    return out;
+}
+
+TEST_F(PanelTest, ALongTooltipWrapsBetweenWordsToFitTheFrame) {
+    std::string sentence;
+    for (int i = 0; i < 12; ++i) sentence += "Plays the previous or next chord tone ";
+    sentence += "(the end).";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool spaced; // words must stay whole
+    };
+    const Case cases[] = {
+        {"English", "Short first line.\n" + sentence, true},
+        {"Japanese without spaces",
+         "\u30cf\u30fc\u30e2\u30cb\u30fc\u3092\u9cf4\u3089\u3057\u307e\u3059\u3002" +
+             std::string() +
+             "\u5e73\u884c\u8abf\u306e\u30e1\u30b8\u30e3\u30fc\u30b3\u30fc\u30c9\u306e"
+             "\u30b3\u30fc\u30c9\u30c8\u30fc\u30f3\u3092\u9cf4\u3089\u3057\u307e\u3059"
+             "\u3002\u5e73\u884c\u8abf\u306e\u30e1\u30b8\u30e3\u30fc\u30b3\u30fc\u30c9"
+             "\u306e\u30b3\u30fc\u30c9\u30c8\u30fc\u30f3\u3092\u9cf4\u3089\u3057\u307e"
+             "\u3059\u3002\u30b3\u30fc\u30c9\u30c8\u30fc\u30f3\u3092\u9cf4\u3089\u3059",
+         false},
+        {"one word wider than the frame", std::string(120, 'W'), false},
+    };
+    const CRect frameRect(0, 0, 520, 310);
+    for (const Case& c : cases) {
+        for (CPoint pointer : {CPoint(5, 5), CPoint(515, 305), CPoint(260, 155)}) {
+            SCOPED_TRACE(c.what);
+            TooltipView tip(c.text, pointer, frameRect);
+            const CRect& box = tip.getViewSize();
+            EXPECT_GE(box.left, TooltipView::kMargin);
+            EXPECT_GE(box.top, TooltipView::kMargin);
+            EXPECT_LE(box.right, 520 - TooltipView::kMargin);
+            EXPECT_LE(box.bottom, 310 - TooltipView::kMargin);
+            const auto& lines = tip.getLines();
+            EXPECT_GT(lines.size(), 1u) << "it wraps";
+            std::string all;
+            for (const auto& line : lines) {
+                EXPECT_LE(measureStringWidth(line, *kNormalFontSmall),
+                          box.getWidth() - 2 * TooltipView::kPadding + 0.01)
+                    << line;
+                all += line + "\n";
+            }
+            EXPECT_EQ(withoutSpaces(all), withoutSpaces(c.text)) << "nothing lost";
+            if (c.spaced) {
+                EXPECT_EQ(lines[0], "Short first line.") << "its own line break stays";
+                EXPECT_EQ(words(all), words(c.text)) << "broken only between words";
+            }
+        }
+    }
+    // Shown by the frame, it draws every line inside its box.
+    frame->enableTooltips(true, 1000);
+    knob->setTooltipText(sentence.c_str());
+    moveTo(130, 100);
+    window->advance(1000);
+    ASSERT_EQ(frame->shownTooltip(), sentence);
+    window->savePng(artifactsDir() + "/tooltip_wrapped.png");
 }
 
 TEST_F(PanelTest, APictureLetsClicksThroughUnlessMadeOpaqueAndStillShowsItsTooltip) {

@@ -21,11 +21,13 @@ endif()
 mirelo_add_unit_test(editor_tests AREAS ui ui/editor
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/editor_commands_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_context_click_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_controls_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_host_settings_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_overlay_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_product_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_reentry_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_texts_fit_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_view_test.cpp
     LIBS vst3sdk_hosting)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-artefacts")
