@@ -79,6 +79,10 @@ public:
     // The processor's words, when the controller links to a processor or loses it.
     void setProcessorWords(const Mirelo::ProcessorWord* layout,
                            const Mirelo::ProcessorWord* status);
+    // Takes the words from `source` (the controller that made this editor, which outlives
+    // it) each time the editor opens or refreshes its overlay; without one the editor keeps
+    // the words it was given.
+    void followProcessorWords(const Mirelo::ProcessorWordSource* source) { wordSource = source; }
     // The frame exists and the views are built (the processor's calls check this).
     bool isOpen() const { return opened; }
     // The zoom chosen in the settings (1 to 2), without the host's content scale.
@@ -113,8 +117,10 @@ private:
     void settingsMenuChosen();
     void settingChosen(int32 id, int32 index);
     void forgetViews();
+    void takeProcessorWords();
 
     bool opened = false;
+    const Mirelo::ProcessorWordSource* wordSource = nullptr;
 };
 
 // value in fixed notation with `decimals` decimals, as an output stream writes it.
