@@ -32,8 +32,9 @@ public:
     virtual void busLayoutChanged() = 0;
     // The status word changed: the editor refreshes its status overlay.
     virtual void statusChanged() = 0;
-    // Forwards to the host's component handler, if there is one.
-    virtual void requestRestart(Steinberg::int32 flags) = 0;
+    // Forwards to the host's component handler, if there is one; false when there was none
+    // to take the request (none set yet, or the host is changing it).
+    virtual bool requestRestart(Steinberg::int32 flags) = 0;
     // The processor is being destroyed: drop every pointer into it. Called by the registry.
     virtual void processorGone(ProcessorLink* processor) = 0;
 

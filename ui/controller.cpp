@@ -397,13 +397,16 @@ tresult PLUGIN_API Controller::setComponentHandler(IComponentHandler* handler) t
 
 // Any thread; never waits. The count is raised before the handler is read, so that a
 // withdrawal either finds the call under way or hides the handler from it.
-void Controller::requestRestart(int32 flags) {
+bool Controller::requestRestart(int32 flags) {
     struct UnderWay {
         explicit UnderWay(std::atomic<int>& calls) : calls(calls) { calls.fetch_add(1); }
         ~UnderWay() { calls.fetch_sub(1); }
         std::atomic<int>& calls;
     } underWay(restartCalls);
-    if (IComponentHandler* handler = restartHandler.load()) handler->restartComponent(flags);
+    IComponentHandler* handler = restartHandler.load();
+    if (!handler) return false;
+    handler->restartComponent(flags);
+    return true;
 }
 
 void Controller::withdrawRestartHandler() {

@@ -70,7 +70,7 @@ public:
     bool hasOpenEditor() const override;
     void busLayoutChanged() override;
     void statusChanged() override;
-    void requestRestart(int32 flags) override;
+    bool requestRestart(int32 flags) override;
     void processorGone(Mirelo::ProcessorLink* processor) override;
 
     // Mirelo::ProcessorWordSource (the editors this controller makes)

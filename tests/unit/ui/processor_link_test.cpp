@@ -114,10 +114,11 @@ struct SlowLink : Mirelo::ControllerLink {
     void busLayoutChanged() override {}
     void statusChanged() override {}
     // Bounded, so that a test gone wrong fails instead of spinning for ever.
-    void requestRestart(int32) override {
+    bool requestRestart(int32) override {
         entered = true;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return true;
     }
     void processorGone(Mirelo::ProcessorLink*) override {}
     std::atomic<bool> entered{false}, released{false};
@@ -260,6 +261,25 @@ TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) 
         EXPECT_EQ(other.restarts.size(), row.otherHearsLaterRequests ? 1u : 0u);
         processor.setActive(false);
     }
+}
+
+// A latency change that found no handler (none set yet, or one being changed) is reported to
+// the handler the host sets afterwards.
+TEST(ProcessorLink, ARestartWithoutAHandlerIsAskedForAgainOnceThereIsOne) {
+    Pair pair;
+    pair.handOverState();
+    Processor& processor = *pair.processor;
+    ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+    ASSERT_EQ(processor.setActive(true), kResultOk);
+    processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
+    processor.clearCaches(); // the latency changed; no handler to hear of it
+    RecordingHandler handler;
+    ASSERT_EQ(pair.controller->setComponentHandler(&handler), kResultTrue);
+    processor.clearCaches();
+    ASSERT_EQ(handler.restarts.size(), 1u);
+    EXPECT_EQ(handler.restarts[0], kLatencyChanged);
+    processor.setActive(false);
 }
 
 TEST(ProcessorLink, ForgedOrStaleAddressesAreIgnored) {
