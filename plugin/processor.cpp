@@ -256,8 +256,10 @@ uint32 Processor::computeLatency() {
 
 void Processor::requestLatencyRestart() {
     withController([this](ControllerLink& link) {
+        // Before the call: a host may ask for the latency from within it.
         latencyRestartPending = true;
-        link.requestRestart(kLatencyChanged);
+        // No handler to take it (the host is changing it, say): a later block asks again.
+        if (!link.requestRestart(kLatencyChanged)) latencyRestartPending = false;
     });
 }
 

@@ -3,8 +3,12 @@
 #  - build-asan, AddressSanitizer (leaks on) + UndefinedBehaviorSanitizer, -O1: the unit
 #    tests (SSE flavour), the raw-interface end-to-end tests and a bounded pass of the fuzz and
 #    soak battery on both bundles, and short runs of the libFuzzer targets;
-#  - build-tsan, ThreadSanitizer: the battery's two-thread runs (audio thread against a main
-#    thread loading states, sending "Clear", reading state and latency) with no race reported.
+#  - build-tsan, ThreadSanitizer: the unit tests with two threads (the processor's hand-over;
+#    processing switched on from another thread while an editor exists; the component handler
+#    changed during a restart request) and the battery's two-thread runs (audio thread against
+#    a main thread loading states, sending "Clear", reading state and latency, making editor
+#    views, and dropping or swapping the component handler and closing the controller during
+#    playback) with no race reported.
 # Fixed seeds throughout, so a failure here reproduces with the same command.
 # A longer campaign: MIRELO_CAMPAIGN_MINUTES=60 scripts/test-sanitizers.sh gives the battery,
 # each fuzzer and the two-thread runs that many minutes each, on seeds from 1000 on.
@@ -72,9 +76,12 @@ done
 
 echo "== ThreadSanitizer: two threads"
 unset LD_PRELOAD
-configure build-tsan thread -DMIRELO_BUILD_TESTS=OFF
+configure build-tsan thread -DMIRELO_BUILD_TESTS=ON -DMIRELO_UNIT_TEST_FLAVORS=sse
 # The hand-over between the threads is the same code in both flavours: one bundle suffices.
 # The build runs the artwork generator, instrumented too; pango's font-matching thread inside
 # uninstrumented libraries is not ours to report.
-TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$JOBS" --target fuzz_soak mirelo_vst3_sse
+TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$JOBS" --target fuzz_soak \
+    mirelo_vst3_sse processor_thread_tests_sse module_tests_sse
+build-tsan/tests/processor_thread_tests_sse
+build-tsan/tests/module_tests_sse
 build-tsan/tools/fuzz_soak "${thread_seeds[@]}" --modes threads "build-tsan/bundles/Mirelo (SSE).vst3"

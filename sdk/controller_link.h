@@ -14,11 +14,14 @@ class ProcessorLink;
 using ProcessorWord = std::atomic<Steinberg::uint64>;
 
 // What a processor may do with the controller it is linked to. Main thread, except
-// requestRestart, which the processor may call from the audio thread.
+// attachProcessorWords, setProcessorFlags (both from setProcessing) and requestRestart (after
+// a block), which the processor may call from the audio thread: they touch nothing of the
+// controller's but atomics, and never the editor.
 class ControllerLink {
 public:
     // Points the controller's still-null word pointers at the processor's bus-layout and
-    // status words; `from` is remembered so that the words can be dropped when it goes.
+    // status words, unless another processor's words are there; `from` is remembered so that
+    // the words can be dropped when it goes. The editor takes them on the main thread.
     virtual void attachProcessorWords(ProcessorLink* from, const ProcessorWord* busLayout,
                                       const ProcessorWord* status) = 0;
     // ORs bits into the controller's processor flag word (bit 0: processing has begun).
@@ -29,13 +32,25 @@ public:
     virtual void busLayoutChanged() = 0;
     // The status word changed: the editor refreshes its status overlay.
     virtual void statusChanged() = 0;
-    // Forwards to the host's component handler, if there is one.
-    virtual void requestRestart(Steinberg::int32 flags) = 0;
+    // Forwards to the host's component handler, if there is one; false when there was none
+    // to take the request (none set yet, or the host is changing it).
+    virtual bool requestRestart(Steinberg::int32 flags) = 0;
     // The processor is being destroyed: drop every pointer into it. Called by the registry.
     virtual void processorGone(ProcessorLink* processor) = 0;
 
 protected:
     ~ControllerLink() = default;
+};
+
+// Where an editor takes the processor's words from, on the main thread, whenever it is about
+// to read them (the processor may link its words on the audio thread).
+class ProcessorWordSource {
+public:
+    virtual const ProcessorWord* linkedBusLayout() const = 0;
+    virtual const ProcessorWord* linkedStatus() const = 0;
+
+protected:
+    ~ProcessorWordSource() = default;
 };
 
 // What the registry may do with a processor.

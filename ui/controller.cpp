@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace Steinberg {
 namespace Vst {
@@ -93,6 +94,7 @@ tresult PLUGIN_API Controller::terminate() try {
     // the component handler that such a request would use.
     Mirelo::LinkRegistry::unlinkController(static_cast<Mirelo::ControllerLink*>(this));
     processorGone(processorLink);
+    withdrawRestartHandler();
     return EditControllerEx1::terminate();
 } catch (...) {
     return Mirelo::exceptionResult();
@@ -332,7 +334,10 @@ void Controller::loadFactoryPreset(int32 row) {
 }
 
 IPlugView* PLUGIN_API Controller::createView(FIDString name) try {
-    return createEditor(name);
+    IPlugView* view = createEditor(name);
+    // From now on the editor takes the processor's words from here whenever it reads them.
+    if (view && editor) editor->followProcessorWords(this);
+    return view;
 } catch (...) {
     return nullptr;
 }
@@ -357,6 +362,7 @@ bool Controller::hasOpenEditor() const {
 }
 
 void Controller::busLayoutChanged() {
+    handWordsToEditor();
     if (!hasOpenEditor()) return;
     editor->removeBusLayoutControls();
     editor->createBusLayoutControls();
@@ -364,22 +370,54 @@ void Controller::busLayoutChanged() {
 }
 
 void Controller::statusChanged() {
+    handWordsToEditor();
     if (hasOpenEditor()) editor->refreshStatusOverlay();
 }
 
-void Controller::attachProcessorWords(Mirelo::ProcessorLink* from,
-                                      const Mirelo::ProcessorWord* busLayout,
-                                      const Mirelo::ProcessorWord* status) {
-    if (processorLayout && processorStatus) return;
-    if (!processorLayout) processorLayout = busLayout;
-    if (!processorStatus) processorStatus = status;
-    processorLink = from;
-    // An editor made before the link reads the words from now on.
+void Controller::handWordsToEditor() {
     if (editor) editor->setProcessorWords(processorLayout, processorStatus);
 }
 
-void Controller::requestRestart(int32 flags) {
-    if (componentHandler) componentHandler->restartComponent(flags);
+// May come on the audio thread (setProcessing): atomics only, the editor is left alone. The
+// processor claims the link first, so that the words of one processor never mix with
+// another's (processorGone clears the words before it lets go of the link).
+void Controller::attachProcessorWords(Mirelo::ProcessorLink* from,
+                                      const Mirelo::ProcessorWord* busLayout,
+                                      const Mirelo::ProcessorWord* status) {
+    Mirelo::ProcessorLink* linked = nullptr;
+    if (!processorLink.compare_exchange_strong(linked, from) && linked != from) return;
+    const Mirelo::ProcessorWord* none = nullptr;
+    processorLayout.compare_exchange_strong(none, busLayout);
+    none = nullptr;
+    processorStatus.compare_exchange_strong(none, status);
+}
+
+tresult PLUGIN_API Controller::setComponentHandler(IComponentHandler* handler) try {
+    withdrawRestartHandler();
+    const tresult result = EditControllerEx1::setComponentHandler(handler);
+    restartHandler = componentHandler;
+    return result;
+} catch (...) {
+    return Mirelo::exceptionResult();
+}
+
+// Any thread; never waits. The count is raised before the handler is read, so that a
+// withdrawal either finds the call under way or hides the handler from it.
+bool Controller::requestRestart(int32 flags) {
+    struct UnderWay {
+        explicit UnderWay(std::atomic<int>& calls) : calls(calls) { calls.fetch_add(1); }
+        ~UnderWay() { calls.fetch_sub(1); }
+        std::atomic<int>& calls;
+    } underWay(restartCalls);
+    IComponentHandler* handler = restartHandler.load();
+    if (!handler) return false;
+    handler->restartComponent(flags);
+    return true;
+}
+
+void Controller::withdrawRestartHandler() {
+    restartHandler = nullptr;
+    while (restartCalls.load() != 0) std::this_thread::yield();
 }
 
 void Controller::processorGone(Mirelo::ProcessorLink* processor) {
@@ -390,7 +428,7 @@ void Controller::processorGone(Mirelo::ProcessorLink* processor) {
     processorLink = nullptr;
     // The editor must not read words of a processor that no longer exists.
     if (editor) {
-        editor->setProcessorWords(nullptr, nullptr);
+        handWordsToEditor();
         editor->refreshStatusOverlay();
     }
 }

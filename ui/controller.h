@@ -5,12 +5,16 @@
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "sdk/controller_link.h"
 
+#include <atomic>
+
 namespace Steinberg {
 namespace Vst {
 
 class GUIEditor;
 
-class Controller : public EditControllerEx1, public Mirelo::ControllerLink {
+class Controller : public EditControllerEx1,
+                   public Mirelo::ControllerLink,
+                   public Mirelo::ProcessorWordSource {
 public:
     Controller();
     ~Controller() override;
@@ -21,6 +25,9 @@ public:
 
     // IEditController
     tresult PLUGIN_API setComponentState(IBStream* state) SMTG_OVERRIDE;
+    // A restart request under way (it may come on the audio thread) ends before the base lets
+    // go of the old handler; later requests reach the new one.
+    tresult PLUGIN_API setComponentHandler(IComponentHandler* handler) SMTG_OVERRIDE;
     // The base indexes its list unchecked (and throws past its end): answer bad indices here.
     tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
     tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
@@ -59,12 +66,16 @@ public:
     // Mirelo::ControllerLink (called by the linked processor and the link registry)
     void attachProcessorWords(Mirelo::ProcessorLink* from, const Mirelo::ProcessorWord* busLayout,
                               const Mirelo::ProcessorWord* status) override;
-    void setProcessorFlags(uint64 bits) override { processorFlags |= bits; }
+    void setProcessorFlags(uint64 bits) override { processorFlags.fetch_or(bits); }
     bool hasOpenEditor() const override;
     void busLayoutChanged() override;
     void statusChanged() override;
-    void requestRestart(int32 flags) override;
+    bool requestRestart(int32 flags) override;
     void processorGone(Mirelo::ProcessorLink* processor) override;
+
+    // Mirelo::ProcessorWordSource (the editors this controller makes)
+    const Mirelo::ProcessorWord* linkedBusLayout() const override { return processorLayout; }
+    const Mirelo::ProcessorWord* linkedStatus() const override { return processorStatus; }
 
     // The value this controller sends in its "Address" message.
     int64 linkAddress() const;
@@ -72,16 +83,18 @@ public:
     OBJ_METHODS(Controller, EditControllerEx1)
     REFCOUNT_METHODS(EditControllerEx1)
 
-    // Written by the linked processor; null until it links, and again once it is gone.
-    const Mirelo::ProcessorWord* processorLayout = nullptr;
-    const Mirelo::ProcessorWord* processorStatus = nullptr;
-    uint64 processorFlags = 0;
-    // The open editor, not owned; null while there is none.
+    // Written by the linked processor, also from the audio thread; null until it links, and
+    // again once it is gone.
+    std::atomic<const Mirelo::ProcessorWord*> processorLayout{nullptr};
+    std::atomic<const Mirelo::ProcessorWord*> processorStatus{nullptr};
+    std::atomic<uint64> processorFlags{0};
+    // The open editor, not owned; null while there is none. Main thread only.
     GUIEditor* editor = nullptr;
 
 protected:
-    // Whose words processorLayout and processorStatus point into.
-    Mirelo::ProcessorLink* processorLink = nullptr;
+    // Whose words processorLayout and processorStatus point into; claimed first by a
+    // processor that attaches its words.
+    std::atomic<Mirelo::ProcessorLink*> processorLink{nullptr};
 
 private:
     void registerTableParameters();
@@ -90,6 +103,15 @@ private:
     void sendClear();
     // Moves the open editor's control and value field for tag to a new normalized value.
     void showValueInEditor(ParamID tag, ParamValue value);
+    // Main thread: the editor takes the words as they are now.
+    void handWordsToEditor();
+    // Main thread: once this returns, no restart request reaches the component handler.
+    void withdrawRestartHandler();
+
+    // The host's component handler as restart requests see it: published once the base holds
+    // it, withdrawn before the base lets go of it.
+    std::atomic<IComponentHandler*> restartHandler{nullptr};
+    std::atomic<int> restartCalls{0}; // restart requests under way
 };
 
 } // namespace Vst

@@ -19,6 +19,7 @@ struct Tally {
     uint64_t states = 0;
     uint64_t conversions = 0;
     uint64_t threadRuns = 0;
+    uint64_t restarts = 0; // restart requests the two-thread runs' host handlers received
     uint64_t modeRuns = 0; // one mode of one seed on one bundle
     uint64_t failedModeRuns = 0;
     std::vector<std::string> failures;
@@ -30,6 +31,7 @@ struct RunContext {
     RandomSource& random;
     Tally& tally;
     std::string label; // bundle, mode and seed, for the failure lines
+    uint64_t seed;
 
     // A run stops reporting after a few failures: the first ones tell what went wrong.
     void fail(const std::string& what) {

@@ -108,7 +108,7 @@ void runMode(Mode mode, const char* modeName, uint64_t seed, const std::string& 
     }
     const auto parameters = parametersOf(pair.controller);
     RandomSource random(seed * 31 + mode);
-    RunContext ctx{pair, parameters, random, tally, label};
+    RunContext ctx{pair, parameters, random, tally, label, seed};
     const size_t failuresBefore = tally.failures.size();
     switch (mode) {
     case kSoak:
@@ -194,14 +194,15 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("fuzz_soak: seeds %llu-%llu on %zu bundle(s) in %.1f s: %llu runs, %llu blocks, "
-                "%llu states, %llu conversions, %llu two-thread runs\n",
+                "%llu states, %llu conversions, %llu two-thread runs (%llu restart requests)\n",
                 static_cast<unsigned long long>(options.firstSeed),
                 static_cast<unsigned long long>(options.firstSeed + seedsDone - 1),
                 options.bundles.size(), seconds, static_cast<unsigned long long>(tally.runs),
                 static_cast<unsigned long long>(tally.blocks),
                 static_cast<unsigned long long>(tally.states),
                 static_cast<unsigned long long>(tally.conversions),
-                static_cast<unsigned long long>(tally.threadRuns));
+                static_cast<unsigned long long>(tally.threadRuns),
+                static_cast<unsigned long long>(tally.restarts));
     std::printf("%llu passed, %llu failed\n",
                 static_cast<unsigned long long>(tally.modeRuns - tally.failedModeRuns),
                 static_cast<unsigned long long>(tally.failedModeRuns));

@@ -16,6 +16,7 @@ add_executable(fuzz_soak
     ${CMAKE_CURRENT_LIST_DIR}/state_run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lifecycle_run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/conversion_run.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/two_thread_run.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/two_thread_run.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller_side.cpp)
 target_compile_options(fuzz_soak PRIVATE ${MIRELO_WARNINGS})
 target_link_libraries(fuzz_soak PRIVATE battery_host Threads::Threads)

@@ -1,15 +1,20 @@
-// A host's two threads at once: the audio thread processes noise with automation while the
-// main thread loads presets (and now and then a damaged state), sends "Clear" and reads the
-// state and the latency, as a musician browsing presets during playback makes it do.
+// A host's two threads at once: the audio thread starts processing and plays noise with
+// automation while the main thread loads presets (and now and then a damaged state), sends
+// "Clear", reads the state and the latency, makes and releases editor views and hands the
+// state to the controller, as a musician browsing presets during playback makes it do. Partway
+// through, right after the audio thread asked for a restart, the host swaps or drops its
+// component handler and closes the controller while the processor plays on.
 #include "tools/fuzz_soak/automation.h"
 #include "tools/fuzz_soak/battery.h"
 #include "tools/fuzz_soak/block_runner.h"
+#include "tools/fuzz_soak/controller_side.h"
 #include "tools/fuzz_soak/signals.h"
 #include "tools/fuzz_soak/state_bytes.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -30,6 +35,33 @@ void sendClear(Vst::IComponent* component) {
     point->notify(message);
     message->release();
     point->release();
+}
+
+constexpr Vst::ParamID kBypassId = 1;
+constexpr Vst::ParamID kLatencyNotificationId = 48;
+
+// Waits (bounded) for the audio thread to ask for a restart: the host answers the last request
+// and loads a preset with "Latency Notification" switched over from what the processor has
+// now, so that a following block reports a new latency. Only relaxed reads while waiting, so
+// that nothing orders the request before what the host does next.
+void awaitRestart(Vst3Probe::PluginPair& pair, const ControllerSide& side, RandomSource& random,
+                  const std::vector<StateBytes>& presets, const std::atomic<bool>& audioDone) {
+    const long before = side.restartsSeen();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        pair.processor->getLatencySamples();
+        tresult result = kResultOk;
+        double notifyNow = 0;
+        plainValueIn(readState(pair.component, result), kLatencyNotificationId, notifyNow);
+        StateBytes state = presets[random.next() % presets.size()];
+        putPlainValue(state, kLatencyNotificationId, notifyNow != 0 ? 0.0 : 1.0);
+        putPlainValue(state, kBypassId, 0.0);
+        loadProcessorState(pair.component, state);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (side.restartsSeen() != before || audioDone.load(std::memory_order_relaxed)) return;
+            std::this_thread::yield();
+        }
+    }
 }
 
 } // namespace
@@ -59,13 +91,23 @@ void twoThreadRun(RunContext& ctx) {
         return;
     }
 
+    // Linked only now, so that the audio thread's own setProcessing(true) below is the call
+    // that hands the processor's words to the controller.
+    ControllerSide side(ctx);
+    side.link(readState(pair.component, result));
+    // In turn by seed, so that any few seeds in a row try every kind.
+    const auto teardown = static_cast<Teardown>(ctx.seed % static_cast<uint64_t>(Teardown::Count));
+
     // The audio thread draws from its own source, so the main thread's draws stay its own.
     RandomSource audioRandom(random.next());
     const int blocks = static_cast<int>(random.between(1000, 2500));
+    const auto teardownAt = static_cast<uint64_t>(random.between(blocks / 10, blocks / 2));
     std::atomic<bool> audioDone{false};
     std::atomic<uint64_t> audioBlocks{0};
     std::string audioFailure;
     std::thread audio([&] {
+        // Hosts may switch processing on from the audio thread when playback starts.
+        pair.processor->setProcessing(true);
         ParameterChanges changes;
         SignalState signal;
         signal.level = 0.5;
@@ -88,9 +130,19 @@ void twoThreadRun(RunContext& ctx) {
         audioDone.store(true);
     });
 
+    // First, while the audio thread may be handing the words over: the controller's readers.
+    side.toggleView();
+    side.handOverState(presets[random.next() % presets.size()]);
+    bool tornDown = false;
     uint64_t loads = 0;
     while (!audioDone.load()) {
-        switch (random.between(0, 5)) {
+        if (!tornDown && audioBlocks.load(std::memory_order_relaxed) >= teardownAt) {
+            awaitRestart(pair, side, random, presets, audioDone);
+            side.tearDown(teardown);
+            tornDown = true;
+            continue;
+        }
+        switch (random.between(0, 7)) {
         case 0:
         case 1: {
             const StateBytes& preset = presets[random.next() % presets.size()];
@@ -108,12 +160,19 @@ void twoThreadRun(RunContext& ctx) {
         case 4:
             pair.processor->getLatencySamples();
             break;
+        case 5:
+            side.toggleView();
+            break;
+        case 6:
+            side.handOverState(presets[random.next() % presets.size()]);
+            break;
         default:
             std::this_thread::yield();
             break;
         }
     }
     audio.join();
+    side.finish();
     ctx.tally.blocks += audioBlocks.load();
     ctx.tally.states += loads;
     if (!audioFailure.empty()) ctx.fail(audioFailure + " while the main thread loaded states");

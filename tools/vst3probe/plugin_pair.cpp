@@ -65,6 +65,22 @@ bool PluginPair::open(IPluginFactory* factory, const TUID processorCid, Vst::Hos
 }
 
 void PluginPair::close(bool processorFirst) {
+    disconnect();
+    if (processorFirst) releaseProcessor();
+    closeController();
+    releaseProcessor();
+}
+
+void PluginPair::closeController() {
+    disconnect();
+    if (controller != nullptr) {
+        controller->terminate();
+        controller->release();
+        controller = nullptr;
+    }
+}
+
+void PluginPair::disconnect() {
     if (connected) {
         componentPoint->disconnect(controllerPoint);
         controllerPoint->disconnect(componentPoint);
@@ -73,13 +89,6 @@ void PluginPair::close(bool processorFirst) {
     if (componentPoint != nullptr) componentPoint->release();
     if (controllerPoint != nullptr) controllerPoint->release();
     componentPoint = controllerPoint = nullptr;
-    if (processorFirst) releaseProcessor();
-    if (controller != nullptr) {
-        controller->terminate();
-        controller->release();
-        controller = nullptr;
-    }
-    releaseProcessor();
 }
 
 void PluginPair::releaseProcessor() {

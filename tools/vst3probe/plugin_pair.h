@@ -26,6 +26,9 @@ public:
     // Disconnects, terminates and releases both sides (the controller first, as most hosts
     // do, unless processorFirst).
     void close(bool processorFirst = false);
+    // Disconnects both sides, then terminates and releases the controller alone (a host
+    // closing the controller while the processor plays on).
+    void closeController();
 
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
@@ -35,6 +38,7 @@ public:
 
 private:
     void releaseProcessor();
+    void disconnect();
     Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
 };

@@ -104,8 +104,13 @@ void GUIEditor::setProcessorWords(const Mirelo::ProcessorWord* layout,
     processorStatus = status;
 }
 
+void GUIEditor::takeProcessorWords() {
+    if (wordSource) setProcessorWords(wordSource->linkedBusLayout(), wordSource->linkedStatus());
+}
+
 bool GUIEditor::open(void* parent, const PlatformType& /*type*/) {
     if (frame) return true;
+    takeProcessorWords();
     frame = new CFrame(CRect(0, 0, kEditorWidth, kEditorHeight), this);
     if (!frame->open(parent, kDefaultNative, platformConfig())) {
         frame->close();
@@ -327,6 +332,7 @@ void GUIEditor::createBackground() {
 }
 
 void GUIEditor::refreshStatusOverlay() {
+    takeProcessorWords();
     if (!frame) return;
     if (overlayView) {
         enableTooltips(tooltipSetting());

@@ -81,6 +81,10 @@ public:
     // The processor's words, when the controller links to a processor or loses it.
     void setProcessorWords(const Mirelo::ProcessorWord* layout,
                            const Mirelo::ProcessorWord* status);
+    // Takes the words from `source` (the controller that made this editor, which outlives
+    // it) each time the editor opens or refreshes its overlay; without one the editor keeps
+    // the words it was given.
+    void followProcessorWords(const Mirelo::ProcessorWordSource* source) { wordSource = source; }
     // The frame exists and the views are built (the processor's calls check this).
     bool isOpen() const { return opened; }
     // The controller's setting id (43..49) changed, whoever changed it: the editor shows and
@@ -140,6 +144,7 @@ private:
     // The host refused a size: the "Zoom" setting goes back to the zoom in force.
     void restoreZoomSetting();
     void forgetViews();
+    void takeProcessorWords();
 
     bool opened = false;
     // What the view's size and the frame show, and the zoom of the size the host last took
@@ -148,6 +153,7 @@ private:
     Zoom zoomHostHas;
     // A settings-menu choice is being handed to the controller (the host has not heard of it).
     bool choosingFromMenu = false;
+    const Mirelo::ProcessorWordSource* wordSource = nullptr;
 };
 
 // value in fixed notation with `decimals` decimals, as an output stream writes it.

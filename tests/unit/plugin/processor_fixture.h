@@ -121,7 +121,10 @@ public:
     bool hasOpenEditor() const override { return editorOpen; }
     void busLayoutChanged() override { ++layoutRefreshes; }
     void statusChanged() override { ++statusRefreshes; }
-    void requestRestart(int32 flags) override { restarts.push_back(flags); }
+    bool requestRestart(int32 flags) override {
+        restarts.push_back(flags);
+        return true;
+    }
     void processorGone(Mirelo::ProcessorLink*) override {
         processorLayout = nullptr;
         processorStatus = nullptr;

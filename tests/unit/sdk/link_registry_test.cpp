@@ -26,7 +26,7 @@ struct FakeController : ControllerLink {
     bool hasOpenEditor() const override { return false; }
     void busLayoutChanged() override {}
     void statusChanged() override {}
-    void requestRestart(Steinberg::int32) override {}
+    bool requestRestart(Steinberg::int32) override { return true; }
     void processorGone(ProcessorLink* p) override {
         if (p == owner) owner = nullptr, busLayout = status = nullptr;
     }

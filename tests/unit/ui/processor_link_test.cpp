@@ -2,6 +2,7 @@
 // either side is destroyed.
 #include "plugin/processor.h"
 #include "tests/unit/ui/host_fakes.h"
+#include "ui/editor/gui_editor.h"
 #include "ui/mirelo_controller.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -112,10 +114,11 @@ struct SlowLink : Mirelo::ControllerLink {
     void busLayoutChanged() override {}
     void statusChanged() override {}
     // Bounded, so that a test gone wrong fails instead of spinning for ever.
-    void requestRestart(int32) override {
+    bool requestRestart(int32) override {
         entered = true;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return true;
     }
     void processorGone(Mirelo::ProcessorLink*) override {}
     std::atomic<bool> entered{false}, released{false};
@@ -152,6 +155,130 @@ TEST(ProcessorLink, DroppingAControllerWaitsForARestartRequestUnderWay) {
     main.join();
     EXPECT_TRUE(dropped);
     EXPECT_EQ(processor.controller, nullptr);
+    processor.setActive(false);
+}
+
+// Hosts may switch processing on from the audio thread. The words then reach the controller
+// from there, but the editor, which the main thread may be reading or destroying, takes them
+// only on the main thread: when it opens, refreshes its overlay or hears from the processor.
+TEST(ProcessorLink, ProcessingSwitchedOnElsewhereLeavesTheEditorToTheMainThread) {
+    Pair pair;
+    pair.handOverState();
+    IPlugView* view = pair.controller->createView(ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    GUIEditor* editor = pair.controller->editor;
+    ASSERT_EQ(editor->processorStatus, nullptr);
+
+    std::thread audio([&] { pair.processor->setProcessing(true); });
+    // The main thread reads the editor's words meanwhile, as an open editor may at any time
+    // (under ThreadSanitizer a write from the other thread is reported).
+    volatile bool linkedMeanwhile = editor->processorStatus != nullptr;
+    (void)linkedMeanwhile;
+    audio.join();
+    EXPECT_EQ(pair.controller->processorStatus, &pair.processor->status);
+    EXPECT_EQ(pair.controller->processorFlags & 1u, 1u);
+    EXPECT_EQ(editor->processorStatus, nullptr) << "the editor was written from another thread";
+    EXPECT_EQ(editor->processorLayout, nullptr) << "the editor was written from another thread";
+
+    editor->refreshStatusOverlay();
+    EXPECT_EQ(editor->processorStatus, &pair.processor->status);
+    EXPECT_EQ(editor->processorLayout, &pair.processor->busLayout);
+    pair.destroyProcessor();
+    EXPECT_EQ(editor->processorStatus, nullptr);
+    EXPECT_EQ(editor->processorLayout, nullptr);
+    view->release();
+}
+
+// A component handler whose restartComponent blocks until released, standing in for a host
+// that takes its time answering on the audio thread while its main thread changes handlers.
+struct SlowHandler : RecordingHandler {
+    // Bounded, so that a test gone wrong fails instead of spinning for ever.
+    tresult PLUGIN_API restartComponent(int32) override {
+        ++restarts;
+        entered = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return kResultOk;
+    }
+    std::atomic<int> restarts{0};
+    std::atomic<bool> entered{false}, released{false};
+};
+
+struct HandlerChange {
+    const char* name;
+    std::function<void(Controller&, IComponentHandler* other)> change;
+    bool otherHearsLaterRequests;
+};
+
+const HandlerChange kHandlerChanges[] = {
+    {"dropped", [](Controller& c, IComponentHandler*) { c.setComponentHandler(nullptr); }, false},
+    {"replaced", [](Controller& c, IComponentHandler* other) { c.setComponentHandler(other); },
+     true},
+    {"terminated", [](Controller& c, IComponentHandler*) { c.terminate(); }, false},
+};
+
+// The host may let go of a handler as soon as the controller has: the controller must not let
+// go of it while a restart request from the audio thread is still calling it.
+TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) {
+    for (const HandlerChange& row : kHandlerChanges) {
+        SCOPED_TRACE(row.name);
+        Pair pair;
+        pair.handOverState();
+        Processor& processor = *pair.processor;
+        SlowHandler slow;
+        RecordingHandler other;
+        ASSERT_EQ(pair.controller->setComponentHandler(&slow), kResultTrue);
+        ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+        ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+        ASSERT_EQ(processor.setActive(true), kResultOk);
+        processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
+
+        // The audio thread finds the reported latency out of date and asks for a restart.
+        std::thread audio([&] { processor.clearCaches(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!slow.entered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        if (!slow.entered) {
+            slow.released = true;
+            audio.join();
+            FAIL() << "no restart was requested";
+        }
+        std::atomic<bool> changed{false};
+        std::thread main([&] {
+            row.change(*pair.controller, &other);
+            changed = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(changed) << "the handler was let go of during a restart request";
+        slow.released = true;
+        audio.join();
+        main.join();
+        EXPECT_TRUE(changed);
+
+        // Later requests reach the new handler, or none.
+        pair.controller->requestRestart(kLatencyChanged);
+        EXPECT_EQ(slow.restarts, 1);
+        EXPECT_EQ(other.restarts.size(), row.otherHearsLaterRequests ? 1u : 0u);
+        processor.setActive(false);
+    }
+}
+
+// A latency change that found no handler (none set yet, or one being changed) is reported to
+// the handler the host sets afterwards.
+TEST(ProcessorLink, ARestartWithoutAHandlerIsAskedForAgainOnceThereIsOne) {
+    Pair pair;
+    pair.handOverState();
+    Processor& processor = *pair.processor;
+    ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+    ASSERT_EQ(processor.setActive(true), kResultOk);
+    processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
+    processor.clearCaches(); // the latency changed; no handler to hear of it
+    RecordingHandler handler;
+    ASSERT_EQ(pair.controller->setComponentHandler(&handler), kResultTrue);
+    processor.clearCaches();
+    ASSERT_EQ(handler.restarts.size(), 1u);
+    EXPECT_EQ(handler.restarts[0], kLatencyChanged);
     processor.setActive(false);
 }
 
