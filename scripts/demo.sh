@@ -42,7 +42,7 @@ if [ "${1:-}" != "--render-only" ]; then
   done
 fi
 
-# 1. 3 s of a 220 Hz harmonic tone, 48 kHz stereo, 32-bit float processing. "Control Start"
+# The shifter: 3 s of a 220 Hz harmonic tone, 48 kHz stereo, 32-bit float processing. "Control Start"
 # is "+7" and "Control End" "+12"; "Control" sweeps from 0 to 100 in steps (0 s, 1 s, 2 s),
 # so the "Vizav Eruzov" engine moves from a fifth up to an octave up. Mix stays at 100.
 mkdir -p "${OUT_DIR}"
@@ -56,7 +56,7 @@ echo "== Rendering a 220 Hz harmonic tone (3 s, 48 kHz stereo) through ${BUNDLE}
   --set 14=0@0 --set 14=0.5@48000 --set 14=1@96000 \
   --output "${wav}" --dump "${OUT_DIR}/demo" --report "${report}"
 
-# 2. A melody in A minor (A3 C4 E4 F4 D4 G4, 0.4 s each) through the "Harmonizer" with
+# The harmonizer: a melody in A minor (A3 C4 E4 F4 D4 G4, 0.4 s each) through the "Harmonizer" with
 # "Natural Minor +3rd" in A, "Stepped": every note gets its third above from the scale.
 melody_in="${OUT_DIR}/melody.wav"
 melody_out="${OUT_DIR}/melody_harmony.wav"
