@@ -1,7 +1,7 @@
 // The saved component state: an 8-byte header, then parameters 1..49 as little-endian doubles.
 #include "plugin/processor.h"
 
-#include "plugin/state_stream.h"
+#include "model/state_stream.h"
 #include "sdk/host_call_guard.h"
 
 #include <algorithm>

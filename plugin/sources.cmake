@@ -1,6 +1,3 @@
-# The parameter model is its own area so that DSP code can read it without the VST processor.
-mirelo_area(plugin/model SOURCES ${CMAKE_CURRENT_LIST_DIR}/parameters.cpp)
-
 # The audio processor, on the processing frame.
 mirelo_area(plugin
     SOURCES
@@ -9,7 +6,7 @@ mirelo_area(plugin
         ${CMAKE_CURRENT_LIST_DIR}/processor_messages.cpp
         ${CMAKE_CURRENT_LIST_DIR}/processor_process.cpp
         ${CMAKE_CURRENT_LIST_DIR}/processor_state.cpp
-    DEPS plugin/model sdk dsp/core dsp/frame)
+    DEPS model sdk dsp/core dsp/frame)
 
 # The loadable module's own code: the factory (processor and controller) and the Linux entry
 # points.

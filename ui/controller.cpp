@@ -1,7 +1,7 @@
 #include "ui/controller.h"
 
 #include "base/source/fobject.h"
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "sdk/host_call_guard.h"

@@ -2,4 +2,4 @@ mirelo_area(ui
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/controller.cpp
         ${CMAKE_CURRENT_LIST_DIR}/mirelo_controller.cpp
-    DEPS plugin/model sdk ui/editor)
+    DEPS model sdk ui/editor)

@@ -1,6 +1,6 @@
 #pragma once
 // The editor's own texts as {English, Japanese} pairs, indexed by the plain value of
-// "Language". Texts shared with the rest of the plug-in live in plugin/parameters.h.
+// "Language". Texts shared with the rest of the plug-in live in model/parameters.h.
 namespace Mirelo {
 
 using TextPair = const char* const[2];

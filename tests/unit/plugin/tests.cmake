@@ -1,11 +1,7 @@
-mirelo_add_unit_test(plugin_model_tests AREAS plugin/model
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/parameters_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/parameters_other_unit.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/block_helpers_test.cpp)
-
 mirelo_add_unit_test(processor_tests AREAS plugin
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/processor_setup_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/processor_process_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/block_helpers_test.cpp
     LIBS vst3sdk_hosting)
 # Its own executable: it replaces the global allocation functions.
 mirelo_add_unit_test(processor_allocation_tests AREAS plugin
