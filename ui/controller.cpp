@@ -156,7 +156,7 @@ void Controller::registerProgramList() {
 void Controller::registerSettingsParameters() {
     for (int32 index = Mirelo::kFirstSettingParam; index <= kLastSetting; ++index) {
         const int32 entry = index - Mirelo::kFirstSettingParam;
-        const Utf16 title(Mirelo::kMenuTitlesEnglish[entry + 1]);
+        const Utf16 title(Mirelo::kSettingTitles[entry]);
         const auto id = static_cast<ParamID>(index);
         const int32 strings = entry < 5 ? kSettingStringCounts[entry] : 0;
         if (strings > 0) {

@@ -20,6 +20,7 @@ mirelo_add_unit_test(editor_tests AREAS ui ui/editor
         ${CMAKE_CURRENT_LIST_DIR}/editor_commands_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_controls_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_product_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_texts_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_view_test.cpp
     LIBS vst3sdk_hosting)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-artefacts")
