@@ -1,6 +1,7 @@
 #include "ui/controller.h"
 
 #include "base/source/fobject.h"
+#include "model/component_state.h"
 #include "model/parameters.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -51,15 +52,6 @@ void copyBounded(const TChar* from, String128 to) {
     int32 n = 0;
     for (; n < 127 && from[n]; ++n) to[n] = from[n];
     to[n] = 0;
-}
-
-// Plain values travel as little-endian doubles, whatever the host's byte order.
-double readLittleEndianDouble(const unsigned char* bytes) {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -195,17 +187,12 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* state) try {
     if (state->seek(static_cast<int64>(Mirelo::kStateHeaderBytes), IBStream::kIBSeekSet, nullptr) !=
         kResultOk)
         return kResultFalse;
-    for (int32 id = 1; id <= Mirelo::kStateParamCount; ++id) {
-        unsigned char bytes[8];
-        int32 got = 0;
-        if (state->read(bytes, 8, &got) != kResultOk || got != 8) return kResultFalse;
-        // A damaged state must not push a value outside its record (or a list past its end).
-        const double plain =
-            Mirelo::sanitizePlain(Mirelo::kParamSpecs[id], readLittleEndianDouble(bytes));
+    // Each value is applied as it is read; a short read stops there.
+    const bool complete = Mirelo::readStateValues(state, [this](int32 id, double plain) {
         const auto tag = static_cast<ParamID>(id);
         setParamNormalized(tag, plainParamToNormalized(tag, plain));
-    }
-    return kResultOk;
+    });
+    return complete ? kResultOk : kResultFalse;
 } catch (...) {
     return Mirelo::exceptionResult();
 }
