@@ -109,37 +109,33 @@ function(mirelo_add_flavor flavor)
     get_property(resources GLOBAL PROPERTY MIRELO_RESOURCES)
     set(bundle "${MIRELO_BUNDLE_DIR}/${F_BUNDLE_NAME}.vst3")
     set(mod mirelo_vst3_${flavor})
-    if(module_srcs)
-        add_library(${mod} MODULE ${module_srcs})
-        set_target_properties(${mod} PROPERTIES PREFIX "" SUFFIX ".so"
-            OUTPUT_NAME "${F_BUNDLE_NAME}"
-            LIBRARY_OUTPUT_DIRECTORY "${bundle}/Contents/${MIRELO_TARGET_ARCH}-linux"
-            CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-        target_compile_options(${mod} PRIVATE ${MIRELO_WARNINGS})
-        target_link_libraries(${mod} PRIVATE mirelo_${flavor})
-        # Export only the module entry points, not the SDK's symbols.
-        target_link_options(${mod} PRIVATE -Wl,--gc-sections -Wl,--exclude-libs,ALL)
-        # A sanitized module takes the sanitizer runtime from the host executable.
-        if(NOT MIRELO_SANITIZE)
-            target_link_options(${mod} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
-        endif()
-        foreach(res ${resources})
-            get_filename_component(name "${res}" NAME)
-            add_custom_command(TARGET ${mod} POST_BUILD
-                COMMAND ${CMAKE_COMMAND} -E make_directory "${bundle}/Contents/Resources"
-                COMMAND ${CMAKE_COMMAND} -E copy_if_different "${res}"
-                        "${bundle}/Contents/Resources/${name}")
-        endforeach()
-        get_property(res_target GLOBAL PROPERTY MIRELO_RESOURCE_TARGET)
-        get_property(res_dir GLOBAL PROPERTY MIRELO_RESOURCE_DIRECTORY)
-        if(res_target)
-            add_dependencies(${mod} ${res_target})
-            add_custom_command(TARGET ${mod} POST_BUILD
-                COMMAND ${CMAKE_COMMAND} -E copy_directory "${res_dir}"
-                        "${bundle}/Contents/Resources"
-                VERBATIM)
-        endif()
+    add_library(${mod} MODULE ${module_srcs})
+    set_target_properties(${mod} PROPERTIES PREFIX "" SUFFIX ".so"
+        OUTPUT_NAME "${F_BUNDLE_NAME}"
+        LIBRARY_OUTPUT_DIRECTORY "${bundle}/Contents/${MIRELO_TARGET_ARCH}-linux"
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(${mod} PRIVATE ${MIRELO_WARNINGS})
+    target_link_libraries(${mod} PRIVATE mirelo_${flavor})
+    # Export only the module entry points, not the SDK's symbols.
+    target_link_options(${mod} PRIVATE -Wl,--gc-sections -Wl,--exclude-libs,ALL)
+    # A sanitized module takes the sanitizer runtime from the host executable.
+    if(NOT MIRELO_SANITIZE)
+        target_link_options(${mod} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
     endif()
+    foreach(res ${resources})
+        get_filename_component(name "${res}" NAME)
+        add_custom_command(TARGET ${mod} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${bundle}/Contents/Resources"
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different "${res}"
+                    "${bundle}/Contents/Resources/${name}")
+    endforeach()
+    get_property(res_target GLOBAL PROPERTY MIRELO_RESOURCE_TARGET)
+    get_property(res_dir GLOBAL PROPERTY MIRELO_RESOURCE_DIRECTORY)
+    add_dependencies(${mod} ${res_target})
+    add_custom_command(TARGET ${mod} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${res_dir}"
+                "${bundle}/Contents/Resources"
+        VERBATIM)
 
     set(MIRELO_FLAVORS ${MIRELO_FLAVORS} ${flavor} PARENT_SCOPE)
     set(MIRELO_BUNDLE_${flavor} "${bundle}" CACHE INTERNAL "")

@@ -1,5 +1,5 @@
 // The module's class factory: the vendor information and the processor and controller classes.
-#include "plugin/class_ids.h"
+#include "model/class_ids.h"
 #include "plugin/processor.h"
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"

@@ -2,7 +2,7 @@
 // A loaded state on its way from the main thread to whoever next works on the processing frame.
 // Three slots (one being written, one ready, one being read) change hands with a single atomic
 // exchange, so neither side locks, waits or allocates; a newer load replaces a ready one.
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "plugin/processor.h"
 
-#include "plugin/class_ids.h"
+#include "model/class_ids.h"
 #include "plugin/sample_rates.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "sdk/host_call_guard.h"

@@ -13,11 +13,11 @@
 // (PublishedView), which the main thread reads while blocks run.
 #include "dsp/core/build_config.h"
 #include "dsp/frame/dsp_frame.h"
+#include "model/parameters.h"
+#include "model/processor_words.h"
 #include "plugin/cyclic_clear_clock.h"
 #include "plugin/frame_claim.h"
 #include "plugin/load_hand_over.h"
-#include "plugin/parameters.h"
-#include "plugin/processor_words.h"
 #include "plugin/published_view.h"
 #include "sdk/audio_effect.h"
 #include "sdk/controller_link.h"

@@ -96,7 +96,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data) try {
         return kResultOk;
     }
 
-    // 1. Parameter changes: the last point of each queue holds for the whole block.
+    // Parameter changes: the last point of each queue holds for the whole block.
     if (IParameterChanges* changes = data.inputParameterChanges) {
         const int32 count = changes->getParameterCount();
         for (int32 i = 0; i < count; ++i) {
@@ -111,13 +111,13 @@ tresult PLUGIN_API Processor::process(ProcessData& data) try {
         }
     }
 
-    // 2. Block check.
+    // Block check: a block without a supported rate, buses or samples only clears the caches.
     if (!(status & kStatusSampleRateOk) || data.numInputs <= 0 || data.numOutputs <= 0 ||
         data.numSamples <= 0 || !data.inputs || !data.outputs) {
         if (activeFramePrepared()) clearFrameCaches();
         return kResultOk;
     }
-    // 3. Nothing to run yet: no rate, no buffers, or blocks in a precision the frames were not
+    // Nothing to run yet: no rate, no buffers, or blocks in a precision the frames were not
     // set up for.
     if (!activeFramePrepared() || data.symbolicSampleSize != processSetup.symbolicSampleSize)
         return kResultOk;
@@ -151,18 +151,18 @@ void Processor::processBlock(CDSP<T>& dsp, ProcessData& data, T* const* in, int3
     AudioBusBuffers& inBus = data.inputs[0];
     AudioBusBuffers& outBus = data.outputs[0];
 
-    // 4. Silence bits from the host; the tail bit carries over.
+    // Input silence: the host's bits first; the tail bit carries over.
     silence &= kSilenceTail;
     if (inBus.silenceFlags & 1) silence |= kSilenceLeft;
     if (!stereoIn || (inBus.silenceFlags & 2)) silence |= kSilenceRight;
-    // 5. A mono input is read from channel 0 whatever the option says.
+    // Then the samples: a mono input is read from channel 0 whatever the option says.
     const int32 scanSource = stereoIn ? static_cast<int32>(dsp.inputSourceApplied()) : 0;
     scanInputSilence(silence, in, stereoIn ? 2 : 1, n, scanSource);
-    // 6. Output silence flags.
+    // Output silence flags.
     outBus.silenceFlags = (silence & kSilenceLeft) ? 1 : 0;
     if (stereoIn && (silence & kSilenceRight)) outBus.silenceFlags |= 2;
 
-    // 7. Bypass: the input as it is, faded around option changes.
+    // Bypass: the input as it is, faded around option changes.
     if (dsp.bypassApplied()) {
         copyChannel(out[0], in[0], n);
         if (stereoOut) copyChannel(out[1], stereoIn ? in[1] : out[0], n);
@@ -174,7 +174,7 @@ void Processor::processBlock(CDSP<T>& dsp, ProcessData& data, T* const* in, int3
         return;
     }
 
-    // 8. Silent input and every tail ended: silence, and pending options take effect now.
+    // Silent path: silent input and every tail ended: silence, and pending options take effect now.
     constexpr uint64 allSilent = kSilenceLeft | kSilenceRight | kSilenceTail;
     if ((silence & allSilent) == allSilent) {
         zeroChannel(out[0], n);
@@ -183,7 +183,7 @@ void Processor::processBlock(CDSP<T>& dsp, ProcessData& data, T* const* in, int3
         return;
     }
 
-    // 9. Cyclic cache clearing after a jump in the host's clock.
+    // Cyclic cache clearing after a jump in the host's clock.
     if (data.processContext && paramValues[kParamCyclicClear] == 1.0 &&
         data.processContext->systemTime != 0 && cyclicClock.check(data.processContext->systemTime))
         clearFrameCaches();
@@ -198,7 +198,7 @@ void Processor::processBlock(CDSP<T>& dsp, ProcessData& data, T* const* in, int3
 template <typename T>
 void Processor::processChain(CDSP<T>& dsp, T* const* in, T* const* out, int32 n, bool stereoIn,
                              bool stereoOut) {
-    // 10 and 16: flush-to-zero for the frame's work, the caller's bit put back afterwards.
+    // Flush-to-zero for the frame's work, the caller's bit put back afterwards.
     ScopedFlushToZero ftz;
     // Blocks longer than the buffers were sized for are run in pieces that fit.
     const auto capacity = static_cast<int32>(std::min<uint64>(dsp.blockCapacity(), 1u << 30));
@@ -206,7 +206,7 @@ void Processor::processChain(CDSP<T>& dsp, T* const* in, T* const* out, int32 n,
         const int32 count = std::min(n - done, capacity);
         const T* inputs[2] = {in[0] + done, stereoIn ? in[1] + done : nullptr};
         T* block = out[0] + done;
-        // 11, 13, 14: mono mix into output channel 0, the chain in place, the option fade.
+        // Mono mix into output channel 0, the chain in place, then the option fade.
         dsp.mixInput(block, inputs, static_cast<uint32_t>(count), stereoIn);
         dsp.processBlock(block, static_cast<uint32_t>(count), silence);
         dsp.fadeAndApplyOptionsMono(block, count);
@@ -217,7 +217,7 @@ void Processor::processChain(CDSP<T>& dsp, T* const* in, T* const* out, int32 n,
             break;
         }
     }
-    // 15. Channel 0 to channel 1 for a stereo output.
+    // Stereo output: channel 0 copied to channel 1.
     if (stereoOut) copyChannel(out[1], out[0], n);
 }
 

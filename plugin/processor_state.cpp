@@ -1,7 +1,7 @@
 // The saved component state: an 8-byte header, then parameters 1..49 as little-endian doubles.
 #include "plugin/processor.h"
 
-#include "plugin/state_stream.h"
+#include "model/component_state.h"
 #include "sdk/host_call_guard.h"
 
 #include <algorithm>
@@ -11,11 +11,6 @@ namespace Steinberg {
 namespace Vst {
 
 using namespace Mirelo;
-
-namespace {
-// Readers skip the header without interpreting it; it only marks the bytes as ours.
-constexpr unsigned char kStateHeader[8] = {'M', 'i', 'r', 'e', 'l', 'o', 0, 1};
-} // namespace
 
 tresult PLUGIN_API Processor::getState(IBStream* state) try {
     if (!state) return kResultFalse;
@@ -44,22 +39,15 @@ tresult PLUGIN_API Processor::getState(IBStream* state) try {
 
 tresult PLUGIN_API Processor::setState(IBStream* state) try {
     if (!state) return kResultFalse;
-    unsigned char bytes[8];
-    if (!readEightBytes(state, bytes)) return kResultFalse;
+    unsigned char header[8];
+    if (!readEightBytes(state, header)) return kResultFalse;
     // What was read before a short or failing read is still applied, in index order.
     double values[kParamCount] = {};
     uint64 loaded = 0;
-    bool complete = true;
-    for (int32 i = 1; i <= kStateParamCount; ++i) {
-        if (!readEightBytes(state, bytes)) {
-            complete = false;
-            break;
-        }
-        // Within the record's range and on its steps (N/A records at their default), so no
-        // damaged state can switch on a fixed feature or index outside a table.
-        values[i] = sanitizePlain(kParamSpecs[i], decodeLittleEndian(bytes));
-        loaded |= uint64{1} << i;
-    }
+    const bool complete = readStateValues(state, [&](int32 index, double plain) {
+        values[index] = plain;
+        loaded |= uint64{1} << index;
+    });
     if (FrameWork work = enterFrame(FrameEntry::IfIdle))
         applyLoadedValues(values, loaded);
     else

@@ -3,7 +3,7 @@
 // last load applied, written by whoever works on the frame (one at a time) and read whole from
 // any thread. A sequence count brackets each write; a reader that saw a write under way, or
 // one that began meanwhile, reads again. Every field is an atomic, so no access is a race.
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Refines the input-silence bits of a block by looking at the samples. A sample is silent when
 // it is 0 or NaN.
-#include "plugin/processor_words.h"
+#include "model/processor_words.h"
 
 #include <cstdint>
 

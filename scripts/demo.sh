@@ -3,7 +3,8 @@
 # install them into ~/.vst3 and render two short signals through Mirelo in the project's
 # headless test host, printing the pitches that come out.
 #
-#   scripts/demo.sh                  everything (Mirelo.vst3 holds x86_64 and arm64 code)
+#   scripts/demo.sh                  build the bundles and the host, install, render (Mirelo.vst3
+#                                    holds x86_64 and arm64 code)
 #   scripts/demo.sh --render-only    only the renders, with an existing build
 # BUILD_DIR (build), OUT_DIR (out), DEMO_HOST and DEMO_BUNDLE (the built host and the
 # installed Mirelo.vst3) may be set in the environment.
@@ -21,8 +22,8 @@ if [ "${1:-}" != "--render-only" ]; then
   echo "== Installing packages (apt)"
   scripts/install-deps.sh
 
-  echo "== Building both bundles, the tests and the test host into ${BUILD_DIR}/"
-  scripts/build.sh
+  echo "== Building both bundles and the test host into ${BUILD_DIR}/ (scripts/test.sh builds the rest)"
+  scripts/build.sh --bundles
 
   echo "== Installing the bundles into ${VST3_DIR}"
   mkdir -p "${VST3_DIR}"
@@ -42,9 +43,9 @@ if [ "${1:-}" != "--render-only" ]; then
   done
 fi
 
-# 1. 3 s of a 220 Hz harmonic tone, 48 kHz stereo, 32-bit float processing. "Control Start"
-# is "+7" and "Control End" "+12"; "Control" sweeps from 0 to 100 in steps (0 s, 1 s, 2 s),
-# so the "Vizav Eruzov" engine moves from a fifth up to an octave up. Mix stays at 100.
+# The shifter: 3 s of a 220 Hz harmonic tone, 48 kHz stereo, 32-bit float processing.
+# "Control Start" is "+7" and "Control End" "+12"; "Control" sweeps from 0 to 100 in steps (0 s,
+# 1 s, 2 s), so the "Vizav Eruzov" engine moves from a fifth up to an octave up. Mix stays at 100.
 mkdir -p "${OUT_DIR}"
 wav="${OUT_DIR}/demo.wav"
 report="${OUT_DIR}/demo.json"
@@ -56,8 +57,8 @@ echo "== Rendering a 220 Hz harmonic tone (3 s, 48 kHz stereo) through ${BUNDLE}
   --set 14=0@0 --set 14=0.5@48000 --set 14=1@96000 \
   --output "${wav}" --dump "${OUT_DIR}/demo" --report "${report}"
 
-# 2. A melody in A minor (A3 C4 E4 F4 D4 G4, 0.4 s each) through the "Harmonizer" with
-# "Natural Minor +3rd" in A, "Stepped": every note gets its third above from the scale.
+# The harmonizer: a melody in A minor (A3 C4 E4 F4 D4 G4, 0.4 s each) through the "Harmonizer"
+# with "Natural Minor +3rd" in A, "Stepped": every note gets its third above from the scale.
 melody_in="${OUT_DIR}/melody.wav"
 melody_out="${OUT_DIR}/melody_harmony.wav"
 melody_report="${OUT_DIR}/melody.json"

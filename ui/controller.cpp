@@ -1,7 +1,8 @@
 #include "ui/controller.h"
 
 #include "base/source/fobject.h"
-#include "plugin/parameters.h"
+#include "model/component_state.h"
+#include "model/parameters.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "sdk/host_call_guard.h"
@@ -52,15 +53,6 @@ void copyBounded(const TChar* from, String128 to) {
     int32 n = 0;
     for (; n < 127 && from[n]; ++n) to[n] = from[n];
     to[n] = 0;
-}
-
-// Plain values travel as little-endian doubles, whatever the host's byte order.
-double readLittleEndianDouble(const unsigned char* bytes) {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -158,7 +150,7 @@ void Controller::registerProgramList() {
 void Controller::registerSettingsParameters() {
     for (int32 index = Mirelo::kFirstSettingParam; index <= kLastSetting; ++index) {
         const int32 entry = index - Mirelo::kFirstSettingParam;
-        const Utf16 title(Mirelo::kMenuTitlesEnglish[entry + 1]);
+        const Utf16 title(Mirelo::kSettingTitles[entry]);
         const auto id = static_cast<ParamID>(index);
         const int32 strings = entry < 5 ? kSettingStringCounts[entry] : 0;
         if (strings > 0) {
@@ -197,17 +189,12 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* state) try {
     if (state->seek(static_cast<int64>(Mirelo::kStateHeaderBytes), IBStream::kIBSeekSet, nullptr) !=
         kResultOk)
         return kResultFalse;
-    for (int32 id = 1; id <= Mirelo::kStateParamCount; ++id) {
-        unsigned char bytes[8];
-        int32 got = 0;
-        if (state->read(bytes, 8, &got) != kResultOk || got != 8) return kResultFalse;
-        // A damaged state must not push a value outside its record (or a list past its end).
-        const double plain =
-            Mirelo::sanitizePlain(Mirelo::kParamSpecs[id], readLittleEndianDouble(bytes));
+    // Each value is applied as it is read; a short read stops there.
+    const bool complete = Mirelo::readStateValues(state, [this](int32 id, double plain) {
         const auto tag = static_cast<ParamID>(id);
         setParamNormalized(tag, plainParamToNormalized(tag, plain));
-    }
-    return kResultOk;
+    });
+    return complete ? kResultOk : kResultFalse;
 } catch (...) {
     return Mirelo::exceptionResult();
 }

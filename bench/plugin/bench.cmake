@@ -2,9 +2,6 @@
 # rate, both "SRC Phase" values, 32 and 64 bit, and the bypassed reference), reported as CPU seconds
 # per second of audio and closed by a table.
 foreach(flavor ${MIRELO_FLAVORS})
-    if(NOT TARGET mirelo_plugin_${flavor})
-        continue()
-    endif()
     add_executable(processor_bench_${flavor} ${CMAKE_CURRENT_LIST_DIR}/processor_bench.cpp)
     target_compile_options(processor_bench_${flavor} PRIVATE ${MIRELO_WARNINGS})
     target_link_libraries(processor_bench_${flavor} PRIVATE mirelo_plugin_${flavor}

@@ -2,7 +2,7 @@
 // CPitchShifter::detectPitch: the period of the input's fundamental, once per frame, from the
 // autocorrelation (the inverse transform of the power spectrum that the analysis left in place).
 // Included by pitch_shifter.h only.
-#include "dsp/harmony/period_decision.h"
+#include "dsp/engine/period_decision.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -192,8 +192,8 @@ void RealFftCore<T, kPortable>::plan(std::size_t n) {
 }
 
 // Runs one transform with the kernels O; the four entry points differ only in buffers and layout.
-// Forward: the plain passes, then the split step fused with the last pass when that is radix 2 or
-// 4. Inverse: the split step (fused likewise), then the transposed passes backwards.
+// Forward: the plain passes, then the split step, fused with the last pass when that pass is
+// radix 2 or 4. Inverse: the split step (fused likewise), then the transposed passes backwards.
 template <class O>
 struct Transform {
     using T = typename O::Sample;

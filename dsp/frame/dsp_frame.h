@@ -13,7 +13,7 @@
 #include "dsp/frame/effect_hooks.h"
 #include "dsp/frame/option_slot.h"
 #include "dsp/harmony/harmonizer.h"
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 
 #include <cstdint>
 

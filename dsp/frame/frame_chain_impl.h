@@ -2,7 +2,7 @@
 // The block path of the processing frame: input mix, the chain with its silence flag, the
 // option fades and the flush. Included only by dsp_frame.cpp.
 #include "dsp/frame/dsp_frame.h"
-#include "plugin/processor_words.h"
+#include "model/processor_words.h"
 
 #include <algorithm>
 #include <cmath>

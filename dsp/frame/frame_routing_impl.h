@@ -4,7 +4,7 @@
 // Included only by dsp_frame.cpp.
 #include "dsp/frame/dsp_frame.h"
 #include "dsp/frame/routing_formulas.h"
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 
 namespace Mirelo {
 

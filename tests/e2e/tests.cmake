@@ -43,9 +43,6 @@ function(mirelo_add_e2e_test name case)
 endfunction()
 
 foreach(flavor ${MIRELO_FLAVORS})
-    if(NOT TARGET mirelo_vst3_${flavor})
-        continue()  # the loadable module has no sources yet
-    endif()
     set(_env
         "MIRELO_E2E_BUNDLE=${MIRELO_BUNDLE_${flavor}}"
         "MIRELO_E2E_FLAVOR=${flavor}"
@@ -74,7 +71,7 @@ foreach(flavor ${MIRELO_FLAVORS})
 endforeach()
 
 # Both deliverables render the same input alike (test_flavor_agreement.py): one test for the pair.
-if(MIRELO_BUILD_TEST_HOST AND TARGET mirelo_vst3_avx AND TARGET mirelo_vst3_sse)
+if(MIRELO_BUILD_TEST_HOST AND MIRELO_TARGET_ARCH STREQUAL "x86_64")
     mirelo_add_e2e_test(flavors.e2e.FlavorAgreementTest test_flavor_agreement.FlavorAgreementTest
         "MIRELO_E2E_BUNDLE_AVX=${MIRELO_BUNDLE_avx}" "MIRELO_E2E_BUNDLE_SSE=${MIRELO_BUNDLE_sse}"
         "MIRELO_E2E_HOST=$<TARGET_FILE:mirelo_host>" "PYTHONDONTWRITEBYTECODE=1")
@@ -82,7 +79,7 @@ endif()
 
 # The arm64 code under emulation against the x86_64 builds of the native build tree
 # (test_arm64_agreement.py; scripts/build-arm64.sh passes MIRELO_NATIVE_BUILD_DIR).
-if(TARGET mirelo_vst3_arm64 AND MIRELO_NATIVE_BUILD_DIR)
+if(MIRELO_TARGET_ARCH STREQUAL "aarch64" AND MIRELO_NATIVE_BUILD_DIR)
     string(REPLACE ";" " " _emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
     add_test(NAME arm64.e2e.Arm64AgreementTest
              COMMAND "${_e2e_python}" -m unittest -v test_arm64_agreement.Arm64AgreementTest

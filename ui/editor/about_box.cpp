@@ -1,6 +1,6 @@
 #include "ui/editor/about_box.h"
 
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 #include "ui/editor/bitmap_view.h"
 #include "ui/editor/overlay_label.h"
 #include "ui/editor/product_layout.h"

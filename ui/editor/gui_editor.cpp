@@ -1,7 +1,7 @@
 #include "ui/editor/gui_editor.h"
 
-#include "plugin/parameters.h"
-#include "plugin/processor_words.h"
+#include "model/parameters.h"
+#include "model/processor_words.h"
 #include "ui/editor/about_box.h"
 #include "ui/editor/editor_texts.h"
 #include "ui/editor/overlay_label.h"

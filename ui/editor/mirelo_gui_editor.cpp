@@ -1,7 +1,7 @@
 #include "ui/editor/mirelo_gui_editor.h"
 
-#include "plugin/parameters.h"
-#include "plugin/processor_words.h"
+#include "model/parameters.h"
+#include "model/processor_words.h"
 #include "ui/editor/product_layout.h"
 #include "ui/editor/product_texts.h"
 

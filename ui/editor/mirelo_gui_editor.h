@@ -2,7 +2,7 @@
 // The product's editor: every control of the panel at its place, the tooltips of both
 // languages, and the input-source control that follows the processor's input bus (a menu on
 // a stereo input, the text "Mono" on a mono one).
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 #include "ui/editor/gui_editor.h"
 
 namespace Steinberg {

@@ -2,6 +2,20 @@
 // The product controls' tooltips as {English, Japanese} pairs.
 namespace Mirelo {
 
+inline constexpr const char* kTooltipOnOff[2] = {"Turns signal processing on/off.",
+                                                 "信号処理をオン／オフします。"};
+inline constexpr const char* kTooltipInputSource[2] = {
+    "Selects input source.\n- Left: Left channel input\n- Right: Right channel input\n"
+    "- Ave L+R: Average of Left/Right\n- Sum L+R: Sum of Left/Right",
+    "インプットソースを選択します。\n- Left: 左チャンネルの入力\n- Right: 右チャンネルの入力\n"
+    "- Ave L+R: Left/Right の平均\n- Sum L+R: Left/Right の合計"};
+inline constexpr const char* kTooltipInputSourceStereoOnly[2] = {
+    "Selects input source (Stereo tracks only).",
+    "インプットソースを選択します (ステレオトラックのみ)。"};
+inline constexpr const char* kTooltipGateThreshold[2] = {
+    "Adjusts the threshold of noise gate.\nAdjusts for a natural-sounding decay.",
+    "ノイズゲートのしきい値を調節します。\n出力の減衰が自然に聞こえるように調節してください。"};
+
 inline constexpr const char* kTooltipType[2] = {
     "Selects the effect type.\n- Vizav Eruzov: Shifts pitch up or down (Polyphonic).\n- "
     "Harmonizer: Generates harmonies based on a monophonic input.",

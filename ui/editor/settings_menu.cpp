@@ -1,6 +1,6 @@
 #include "ui/editor/settings_menu.h"
 
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 #include "ui/editor/editor_texts.h"
 
 namespace VSTGUI {

@@ -6,4 +6,4 @@ mirelo_area(ui/editor
         ${CMAKE_CURRENT_LIST_DIR}/gui_editor.cpp
         ${CMAKE_CURRENT_LIST_DIR}/mirelo_gui_editor.cpp
         ${CMAKE_CURRENT_LIST_DIR}/settings_menu.cpp
-    DEPS plugin/model sdk/editor ui/toolkit)
+    DEPS model sdk/editor ui/toolkit)

@@ -2,8 +2,8 @@
 // A processing frame driven the way the processor drives it: parameter values in one array,
 // every value handed over at construction, rate set-up, cache clearing and activation.
 #include "dsp/frame/dsp_frame.h"
-#include "plugin/parameters.h"
-#include "plugin/processor_words.h"
+#include "model/parameters.h"
+#include "model/processor_words.h"
 
 #include <gtest/gtest.h>
 

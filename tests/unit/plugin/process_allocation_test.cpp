@@ -1,6 +1,6 @@
 // The audio path allocates nothing: every operator new in this executable is counted, and the
 // count must not move while blocks are processed.
-#include "plugin/state_stream.h"
+#include "model/state_stream.h"
 #include "processor_fixture.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "tests/support/allocation_counter.h"

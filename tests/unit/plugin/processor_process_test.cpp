@@ -1,7 +1,7 @@
 // Block processing and the saved state.
 #include "processor_fixture.h"
 
-#include "plugin/state_stream.h"
+#include "model/state_stream.h"
 #include "tests/support/fp_control.h"
 
 #include <gtest/gtest.h>

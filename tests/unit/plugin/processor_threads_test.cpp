@@ -4,7 +4,7 @@
 // crash, and a state read right after a load must give the loaded values.
 #include "processor_fixture.h"
 
-#include "plugin/state_stream.h"
+#include "model/state_stream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,10 @@ set(_toolkit_fonts "${CMAKE_BINARY_DIR}/tests/toolkit-fonts")
 file(MAKE_DIRECTORY "${_toolkit_fonts}")
 foreach(font /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
              /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf)
-    if(EXISTS "${font}")
-        file(COPY "${font}" DESTINATION "${_toolkit_fonts}")
+    if(NOT EXISTS "${font}")
+        message(FATAL_ERROR "${font} is missing (apt install fonts-dejavu-core fonts-ipafont-gothic)")
     endif()
+    file(COPY "${font}" DESTINATION "${_toolkit_fonts}")
 endforeach()
 
 mirelo_add_unit_test(toolkit_tests AREAS ui/toolkit

@@ -2,6 +2,7 @@
 // into the editor, on the controller's own editor.
 #include "tests/unit/ui/editor_fixture.h"
 #include "tests/unit/ui/factory_editor.h"
+#include "ui/editor/editor_texts.h"
 
 namespace {
 

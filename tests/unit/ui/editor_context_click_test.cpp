@@ -1,7 +1,7 @@
 // "control + click: Opens the menu": over the panel and over every kind of control, a Ctrl+left
 // click does what a right click does, and a right click opens the settings menu wherever the
 // control under it has no use for it.
-#include "plugin/processor_words.h"
+#include "model/processor_words.h"
 #include "tests/unit/ui/editor_fixture.h"
 #include "ui/editor/mirelo_gui_editor.h"
 #include "ui/editor/product_layout.h"

@@ -2,6 +2,7 @@
 // preset), and the zoom and the window's size that always agree, even with a host that refuses
 // a size or a zoom that changed before the view was attached.
 #include "tests/unit/ui/editor_fixture.h"
+#include "ui/editor/editor_texts.h"
 #include "ui/editor/product_texts.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The product's editor: its controls at their places, value fields, tooltips in both
 // languages and the input-source control that follows the input bus.
-#include "plugin/processor_words.h"
+#include "model/processor_words.h"
 #include "tests/unit/ui/editor_fixture.h"
 #include "ui/editor/mirelo_gui_editor.h"
 #include "ui/editor/product_layout.h"

@@ -1,8 +1,8 @@
 // Texts that fit: every entry of every option list and every text a value field can show stays
 // inside its box clear of the frame, and every tooltip of both languages fits the panel with
 // all its words, at the zooms a musician can choose.
-#include "plugin/parameters.h"
-#include "plugin/processor_words.h"
+#include "model/parameters.h"
+#include "model/processor_words.h"
 #include "tests/unit/ui/editor_fixture.h"
 #include "ui/editor/editor_texts.h"
 #include "ui/editor/product_layout.h"

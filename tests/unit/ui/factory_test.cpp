@@ -1,6 +1,6 @@
 // The module's factory, as a host sees it through GetPluginFactory.
 #include "dsp/core/build_config.h"
-#include "plugin/class_ids.h"
+#include "model/class_ids.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small stand-ins for the host side of a controller: a connection peer that records the
 // messages it is sent, a component handler that records edits, and state streams.
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "public.sdk/source/common/memorystream.h"

@@ -6,16 +6,13 @@ mirelo_add_unit_test(ui_tests AREAS ui
     LIBS vst3sdk_hosting)
 
 # With the processor: the module's factory and the real link between the two classes.
-get_property(_mirelo_areas GLOBAL PROPERTY MIRELO_AREAS)
-if("plugin" IN_LIST _mirelo_areas)
-    mirelo_add_unit_test(module_tests AREAS ui plugin
-        SOURCES
-            ${CMAKE_CURRENT_LIST_DIR}/factory_test.cpp
-            ${CMAKE_SOURCE_DIR}/plugin/factory.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/processor_link_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/state_agreement_test.cpp
-        LIBS vst3sdk_hosting)
-endif()
+mirelo_add_unit_test(module_tests AREAS ui plugin
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/factory_test.cpp
+        ${CMAKE_SOURCE_DIR}/plugin/factory.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/processor_link_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/state_agreement_test.cpp
+    LIBS vst3sdk_hosting)
 
 # The editor, opened offscreen on a fake host with the generated bitmaps and fonts.
 mirelo_add_unit_test(editor_tests AREAS ui ui/editor
@@ -28,6 +25,7 @@ mirelo_add_unit_test(editor_tests AREAS ui ui/editor
         ${CMAKE_CURRENT_LIST_DIR}/editor_product_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_reentry_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_texts_fit_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_texts_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_view_test.cpp
     LIBS vst3sdk_hosting)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-artefacts")

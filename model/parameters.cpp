@@ -1,4 +1,4 @@
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 
 #include <cmath>
 

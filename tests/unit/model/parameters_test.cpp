@@ -1,11 +1,10 @@
-#include "plugin/parameters.h"
+#include "model/parameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
 
 using namespace Mirelo;
 
@@ -117,19 +116,6 @@ TEST(ParameterModel, OptionListsNameEveryStep) {
     EXPECT_STREQ(kCustomNoteNames[24], "+12");
     EXPECT_STREQ(optionListOf(kParamInputSource).items[2], "Avg L+R");
     EXPECT_STREQ(optionListOf(kParamControlEnd).items[13], "-13");
-}
-
-TEST(ParameterModel, TextsInBothLanguages) {
-    EXPECT_STREQ(kSrcPhaseLabelsJapanese[0], "Minimum Phase: 最小位相");
-    EXPECT_STREQ(kSrcPhaseLabelsJapanese[1], "Linear Phase: 線形位相");
-    EXPECT_STREQ(kKnobModeLabelsJapanese[0], "Linear: 垂直");
-    EXPECT_STREQ(kKnobModeLabelsJapanese[1], "Circular: 円形");
-    EXPECT_STREQ(kMenuTitles[kLanguageJapanese][7], "定期的なキャッシュ消去 (無入力時)");
-    EXPECT_STREQ(kMenuTitles[kLanguageEnglish][7], "Cyclic Clear Caches (during no input)");
-    // The tooltip spells the third source differently from the list entry.
-    EXPECT_NE(std::string(kTooltipInputSource[0]).find("- Ave L+R: Average of Left/Right\n"),
-              std::string::npos);
-    EXPECT_STREQ(kTooltipOnOff[1], "信号処理をオン／オフします。");
 }
 
 // Factory preset rows 1..7, parameters 1..32 (numbered in the first line), written out by hand

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/engine/period_decision.h"
 #include "dsp/engine/spectral_peaks.h"
-#include "dsp/harmony/period_decision.h"
 
 namespace Mirelo::test {
 

@@ -182,7 +182,7 @@ inline constexpr ParamSpec kParamSpecs[kParamCount] = {
     detail::reserve("Reserve08"),
     detail::reserve("Reserve09"),
     detail::reserve("Reserve10"),
-    // Settings: titles come from kMenuTitlesEnglish. The language default is replaced by the
+    // Settings: titles come from kSettingTitles. The language default is replaced by the
     // system locale when a processor starts.
     detail::makeSpec("",                     kParamKindOnOff,      kRouteEngine, -1,                 0,   1,   0,   "",   1,    false),
     detail::makeSpec("",                     kParamKindOnOff,      kRouteEngine, 0,                  0,   1,   1,   "",   1,    false),
@@ -290,46 +290,20 @@ constexpr OptionList optionListOf(int32_t index) {
     return kNoOptionList;
 }
 
-// ---- Texts in two languages, indexed by the plain value of kParamLanguage. ----
+// ---- Languages: the plain values of kParamLanguage. ----
 
 inline constexpr int32_t kLanguageEnglish = 0;
 inline constexpr int32_t kLanguageJapanese = 1;
 
-// Entry 0 heads the factory presets, 1..7 title the settings 43..49, 8 and 9 the actions.
-inline constexpr const char* kMenuTitlesEnglish[10] = {
-    "Factory Presets", "Language",  "Shows Tooltips",       "Zoom",
-    "Knob Mode",       "SRC Phase", "Latency Notification", "Cyclic Clear Caches (during no input)",
-    "Reset",           "About"};
-inline constexpr const char* kMenuTitlesJapanese[10] = {"ファクトリープリセット",
-                                                        "言語",
-                                                        "ツールチップを表示",
-                                                        "拡大",
-                                                        "ノブ操作モード",
-                                                        "SRCの位相",
-                                                        "レイテンシーを通知",
-                                                        "定期的なキャッシュ消去 (無入力時)",
-                                                        "リセット",
-                                                        "このプラグインについて"};
-inline constexpr const char* const* kMenuTitles[2] = {kMenuTitlesEnglish, kMenuTitlesJapanese};
-
-inline constexpr const char* kKnobModeLabelsJapanese[2] = {"Linear: 垂直", "Circular: 円形"};
-inline constexpr const char* kSrcPhaseLabelsJapanese[2] = {"Minimum Phase: 最小位相",
-                                                           "Linear Phase: 線形位相"};
-
-// Tooltip pairs {English, Japanese}.
-inline constexpr const char* kTooltipOnOff[2] = {"Turns signal processing on/off.",
-                                                 "信号処理をオン／オフします。"};
-inline constexpr const char* kTooltipInputSource[2] = {
-    "Selects input source.\n- Left: Left channel input\n- Right: Right channel input\n"
-    "- Ave L+R: Average of Left/Right\n- Sum L+R: Sum of Left/Right",
-    "インプットソースを選択します。\n- Left: 左チャンネルの入力\n- Right: 右チャンネルの入力\n"
-    "- Ave L+R: Left/Right の平均\n- Sum L+R: Left/Right の合計"};
-inline constexpr const char* kTooltipInputSourceStereoOnly[2] = {
-    "Selects input source (Stereo tracks only).",
-    "インプットソースを選択します (ステレオトラックのみ)。"};
-inline constexpr const char* kTooltipGateThreshold[2] = {
-    "Adjusts the threshold of noise gate.\nAdjusts for a natural-sounding decay.",
-    "ノイズゲートのしきい値を調節します。\n出力の減衰が自然に聞こえるように調節してください。"};
+// Titles of the settings 43..49: their parameter titles, and the English titles of their
+// entries in the editor's settings menu.
+inline constexpr const char* kSettingTitles[7] = {"Language",
+                                                  "Shows Tooltips",
+                                                  "Zoom",
+                                                  "Knob Mode",
+                                                  "SRC Phase",
+                                                  "Latency Notification",
+                                                  "Cyclic Clear Caches (during no input)"};
 
 // ---- Factory presets: column c (1..32) is the plain value of parameter c. ----
 

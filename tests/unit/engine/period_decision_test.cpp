@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dsp/core/build_config.h"
-#include "tests/unit/harmony/reference_front_end.h"
+#include "tests/unit/engine/reference_front_end.h"
 
 namespace Mirelo {
 namespace {
