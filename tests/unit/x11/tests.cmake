@@ -6,6 +6,7 @@ add_executable(x11_tests
     ${_x11_dir}/x11_input_test.cpp
     ${_x11_dir}/x11_frame_test.cpp
     ${_x11_dir}/fake_run_loop.cpp
+    ${_x11_dir}/sent_bytes.cpp
     ${_x11_dir}/xvfb_server.cpp)
 target_compile_options(x11_tests PRIVATE ${MIRELO_WARNINGS})
 target_link_libraries(x11_tests PRIVATE mirelo_ui_toolkit_x11_${_x11_flavor}

@@ -247,12 +247,19 @@ void X11Frame::paint() {
         if (!*token) return;
     }
     cairo_surface_flush(backBuffer);
+    // Each dirty rectangle goes to the window from a sub-surface of its own: cairo then
+    // uploads those pixels alone, where a clipped paint of the whole buffer sent all of it
+    // (a knob drag step would carry the whole panel to a remote display).
     cairo_t* out = cairo_create(windowSurface);
-    for (const auto& r : rects) cairo_rectangle(out, r.left, r.top, r.width(), r.height());
-    cairo_clip(out);
     cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(out, backBuffer, 0, 0);
-    cairo_paint(out);
+    for (const auto& r : rects) {
+        cairo_surface_t* part =
+            cairo_surface_create_for_rectangle(backBuffer, r.left, r.top, r.width(), r.height());
+        cairo_set_source_surface(out, part, r.left, r.top);
+        cairo_rectangle(out, r.left, r.top, r.width(), r.height());
+        cairo_fill(out);
+        cairo_surface_destroy(part);
+    }
     cairo_destroy(out);
     cairo_surface_flush(windowSurface);
     xcb_flush(connection->get());
