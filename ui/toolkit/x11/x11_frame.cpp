@@ -15,6 +15,11 @@ namespace {
 constexpr uint32_t kRepaintMilliseconds = 16;
 // Larger than any screen; keeps a bad size from asking for gigabytes of back buffer.
 constexpr int kMaxSide = 16384;
+// A window manager focuses the host's window for the click that starts an edit, and the
+// host's toolkit may pass that focus on inside its window: both come within this time of the
+// click, and each is taken back at most this often per click.
+constexpr uint64_t kFocusAfterClickMilliseconds = 1000;
+constexpr int kMaxFocusRetakes = 4;
 
 constexpr uint32_t kBaseEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
@@ -185,6 +190,29 @@ void X11Frame::releaseKeyboardFocus() {
     xcb_flush(c);
 }
 
+bool X11Frame::focusTakenByTheClick() {
+    if (focusRetakes >= kMaxFocusRetakes || lastPressAt == 0 ||
+        nowMilliseconds() - lastPressAt > kFocusAfterClickMilliseconds)
+        return false;
+    // The user can only have clicked elsewhere with the pointer elsewhere.
+    auto* c = connection->get();
+    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr);
+    if (reply == nullptr) return false;
+    const bool inside = reply->same_screen && reply->win_x >= 0 && reply->win_y >= 0 &&
+                        reply->win_x < width && reply->win_y < height;
+    std::free(reply);
+    return inside;
+}
+
+void X11Frame::retakeFocus() {
+    ++focusRetakes;
+    // The server's time now, not the click's: a request still on its way with the click's
+    // time (the window manager's, the host's answer to it) then comes too late to count.
+    auto* c = connection->get();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 void X11Frame::requestTimer(uint32_t milliseconds) {
     frameTimer.start(milliseconds);
 }
@@ -351,6 +379,8 @@ void X11Frame::onButtonPress(const xcb_button_press_event_t& e) {
         return;
     }
     lastPressTime = e.time;
+    lastPressAt = nowMilliseconds();
+    focusRetakes = 0;
     uint32_t buttons = meaning.button | modifiers;
     if (doubleClick.press(meaning.button, e.time, e.event_x, e.event_y))
         buttons |= kPlatformDoubleClick;
@@ -387,6 +417,10 @@ void X11Frame::onFocusOut(const xcb_focus_out_event_t& e) {
         e.mode == XCB_NOTIFY_MODE_UNGRAB || e.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
         e.detail == XCB_NOTIFY_DETAIL_POINTER)
         return;
+    if (focusTakenByTheClick()) {
+        retakeFocus();
+        return;
+    }
     focusLost = true;
     setKeyEvents(false);
     callback->platformFocusLost();
