@@ -74,6 +74,24 @@ StandInHost::~StandInHost() {
     loop.unregisterTimer(this);
     if (connection == nullptr) return;
     xcb_destroy_window(connection, topLevel);
+    // The next host's window may get the same id: the window manager lets go of this one first.
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t clientList = atom("_NET_CLIENT_LIST");
+    for (int i = 0; i < 100; ++i) {
+        auto* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, screen->root, clientList, XCB_ATOM_WINDOW, 0, 1024),
+            nullptr);
+        bool listed = false;
+        if (reply != nullptr) {
+            const auto* list = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            for (int k = 0; k < xcb_get_property_value_length(reply) / 4; ++k)
+                listed = listed || list[k] == topLevel;
+        }
+        std::free(reply);
+        if (!listed) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     xcb_disconnect(connection);
 }
 

@@ -3,6 +3,8 @@
 // windows do: focus on click, WM_TAKE_FOCUS, reparenting.
 #include <sys/types.h>
 
+struct xcb_connection_t;
+
 namespace X11Test {
 
 class WindowManager {
@@ -19,6 +21,7 @@ public:
 private:
     pid_t pid = -1;
     bool managing = false;
+    xcb_connection_t* connection = nullptr;
 };
 
 } // namespace X11Test

@@ -181,5 +181,41 @@ TEST_F(X11EditorInputTest, AClickIntoTheHostsWindowCommitsAndEscapeCancels) {
     EXPECT_EQ(host->keys.size(), 1u) << "the host has the keyboard";
 }
 
+TEST_F(X11EditorInputTest, AnOpenMenuHoldsPointerAndKeyboardLikeAPopupMenu) {
+    struct Case {
+        const char* what;
+        int x, button;    // the click that opens: the list, or the settings menu (right click)
+        const char* keys; // xdotool key names; none: a click into the host's window
+        std::string change;
+    } cases[] = {
+        {"a click into the host's window closes the list", 70, 1, nullptr, ""},
+        {"Escape closes the list", 70, 1, "Escape", ""},
+        {"arrows and Return choose from the list", 70, 1, "Down Down Down Up Return", "2 1"},
+        {"Right enters a sub-menu of the settings", 200, 3, "Down Right Down KP_Enter", "3 sub 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        listener.changes.clear();
+        host->keys.clear();
+        const int clicksBefore = host->clicks;
+        clickEditor(c.x, 70, c.button);
+        ASSERT_NE(overlay(), nullptr);
+        if (c.keys)
+            xdo(std::string("key ") + c.keys);
+        else
+            clickToolbar(150, 20);
+        EXPECT_EQ(host->clicks, clicksBefore) << "the click that closes a popup is its own";
+        EXPECT_TRUE(host->keys.empty()) << "the keys were the menu's";
+        runLoop.runFor(300); // the fade
+        EXPECT_EQ(overlay(), nullptr);
+        EXPECT_EQ(listener.changes, c.change.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.change});
+        xdo("key 3");
+        EXPECT_EQ(host->keys.size(), 1u) << "closed, the host has its keys again";
+        clickToolbar(150, 20, 40);
+        EXPECT_EQ(host->clicks, clicksBefore + 1) << "and its clicks";
+    }
+}
+
 } // namespace
 } // namespace X11Test

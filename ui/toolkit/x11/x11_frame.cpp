@@ -50,6 +50,7 @@ X11Frame::~X11Frame() {
     if (window != XCB_NONE) {
         connection->detach(window);
         if (pointerGrabbed) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        if (popupGrabbed) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
         if (focusWanted && !focusLost && previousFocus != XCB_NONE)
             xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, previousFocus, XCB_CURRENT_TIME);
         if (!windowGone) xcb_destroy_window(c, window);
@@ -188,6 +189,46 @@ void X11Frame::releaseKeyboardFocus() {
     focusLost = false;
     previousFocus = XCB_NONE;
     xcb_flush(c);
+}
+
+bool X11Frame::grabForPopup() {
+    if (window == XCB_NONE || windowGone) return false;
+    if (popupGrabbed) return true;
+    auto* c = connection->get();
+    // Reported to this window whatever the pointer is over, so a click outside closes the menu.
+    auto pointerCookie = xcb_grab_pointer(
+        c, 0, window,
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    auto keyboardCookie =
+        xcb_grab_keyboard(c, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    auto* pointer = xcb_grab_pointer_reply(c, pointerCookie, nullptr);
+    auto* keyboard = xcb_grab_keyboard_reply(c, keyboardCookie, nullptr);
+    const bool pointerOk = pointer != nullptr && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+    const bool keyboardOk = keyboard != nullptr && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(pointer);
+    std::free(keyboard);
+    if (pointerOk) pointerGrabbed = true;
+    popupGrabbed = pointerOk && keyboardOk;
+    if (!popupGrabbed) {
+        // Someone else holds one of them (the window manager, the host's own menu): no half
+        // grab; the menu then works inside the window.
+        if (keyboardOk) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        if (buttonsDown == 0) ungrabPointer();
+    }
+    xcb_flush(c);
+    serviceTimer.start(kRepaintMilliseconds); // the replies may have queued events
+    return popupGrabbed;
+}
+
+void X11Frame::releasePopupGrab() {
+    if (!popupGrabbed) return;
+    popupGrabbed = false;
+    if (window == XCB_NONE || windowGone) return;
+    xcb_ungrab_keyboard(connection->get(), XCB_CURRENT_TIME);
+    // A button still down (the click that closed the menu) keeps the pointer to its release.
+    if (buttonsDown == 0) ungrabPointer();
+    xcb_flush(connection->get());
 }
 
 bool X11Frame::focusTakenByTheClick() {
@@ -360,6 +401,7 @@ void X11Frame::handleEvent(const xcb_generic_event_t& event) {
         // The host destroyed its window and ours with it: keep quiet until closed.
         windowGone = true;
         pointerGrabbed = false;
+        popupGrabbed = false;
         dirty.clear();
         connection->detach(window);
         break;
@@ -393,7 +435,7 @@ void X11Frame::onButtonRelease(const xcb_button_release_event_t& e) {
     const auto meaning = buttonMeaning(e.detail);
     if (meaning.button == 0) return; // wheels send a release per notch
     if (buttonsDown > 0) --buttonsDown;
-    if (buttonsDown == 0) ungrabPointer();
+    if (buttonsDown == 0 && !popupGrabbed) ungrabPointer();
     auto token = alive;
     callback->platformMouseUp(e.event_x, e.event_y, meaning.button | modifiersFromState(e.state));
     if (!*token) return;
@@ -403,7 +445,7 @@ void X11Frame::onButtonRelease(const xcb_button_release_event_t& e) {
 }
 
 void X11Frame::onKeyPress(const xcb_key_press_event_t& e) {
-    if (!focusWanted) return;
+    if (!focusWanted && !popupGrabbed) return;
     const uint32_t sym = connection->keysym(e.detail, e.state);
     if (sym == 0) return;
     const auto key = translateKey(sym, e.state);

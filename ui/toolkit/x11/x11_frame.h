@@ -27,6 +27,8 @@ public:
     bool setSize(int width, int height) override;
     void takeKeyboardFocus() override;
     void releaseKeyboardFocus() override;
+    bool grabForPopup() override;
+    void releasePopupGrab() override;
     void requestTimer(uint32_t milliseconds) override;
     uint64_t nowMilliseconds() const override;
 
@@ -77,6 +79,7 @@ private:
     DoubleClickDetector doubleClick;
     int buttonsDown = 0;
     bool pointerGrabbed = false;
+    bool popupGrabbed = false; // pointer and keyboard, while a menu is open
     uint32_t lastPressTime = XCB_CURRENT_TIME;
     uint64_t lastPressAt = 0; // nowMilliseconds() of the last press
 
