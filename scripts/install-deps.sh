@@ -10,7 +10,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-ipafont-gothic
   libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils openbox
   # The arm64 code: cross compiler, arm64 libraries, emulation for its tests.
   g++-aarch64-linux-gnu qemu-user-static
   libsleef-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libfftw3-dev:arm64 libbenchmark-dev:arm64

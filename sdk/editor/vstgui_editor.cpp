@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 
 namespace Steinberg {
 namespace Vst {
@@ -14,6 +15,8 @@ constexpr const char* kX11Type = "X11EmbedWindowID";
 constexpr int32 kLargestSide = 16384;
 // The last VST 3 virtual key that the toolkit knows (KEY_DELETE).
 constexpr int16 kLastVirtualKey = 22;
+// More keys than fingers: older entries are releases that went elsewhere.
+constexpr size_t kMaxHeldKeys = 16;
 
 } // namespace
 
@@ -58,6 +61,7 @@ tresult PLUGIN_API VSTGUIEditor::removed() {
     // Closing ends open gestures through the host, which may let go of the view meanwhile.
     IPtr<VSTGUIEditor> keepAlive(this);
     stopIdleTimer();
+    usedKeysDown.clear();
     if (frame) close();
     x11Config.runLoop = nullptr;
     if (runLoop) {
@@ -84,13 +88,38 @@ tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize) {
 }
 
 tresult PLUGIN_API VSTGUIEditor::onKeyDown(char16 key, int16 keyCode, int16 modifiers) {
-    if (!frame) return kResultFalse;
+    // While nothing edits the keys are the host's shortcuts (Space for its transport).
+    if (!frame || !frame->wantsKeys()) return kResultFalse;
     VSTGUI::VstKeyCode code;
     code.character = key;
     code.virt = keyCode > 0 && keyCode <= kLastVirtualKey ? static_cast<uint8_t>(keyCode) : 0;
     // The host's modifier bits are the toolkit's.
     code.modifier = static_cast<uint8_t>(modifiers & 0x0F);
-    return frame->onKeyDown(code) == VSTGUI::kKeyHandled ? kResultTrue : kResultFalse;
+    if (frame->onKeyDown(code) != VSTGUI::kKeyHandled) return kResultFalse;
+    const HeldKey held{key, keyCode};
+    for (const HeldKey& k : usedKeysDown)
+        if (sameKey(k, held)) return kResultTrue; // a repeat
+    // Releases that never come (focus moved away meanwhile) must not pile up.
+    if (usedKeysDown.size() >= kMaxHeldKeys) usedKeysDown.erase(usedKeysDown.begin());
+    usedKeysDown.push_back(held);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API VSTGUIEditor::onKeyUp(char16 key, int16 keyCode, int16 /*modifiers*/) {
+    const HeldKey held{key, keyCode};
+    for (auto it = usedKeysDown.begin(); it != usedKeysDown.end(); ++it) {
+        if (sameKey(*it, held)) {
+            usedKeysDown.erase(it);
+            return kResultTrue;
+        }
+    }
+    return kResultFalse;
+}
+
+bool VSTGUIEditor::sameKey(const HeldKey& a, const HeldKey& b) {
+    if (a.keyCode != 0 || b.keyCode != 0) return a.keyCode == b.keyCode;
+    // Shift may be let go before the key: 'A' down, 'a' up.
+    return std::towlower(static_cast<wint_t>(a.key)) == std::towlower(static_cast<wint_t>(b.key));
 }
 
 tresult PLUGIN_API VSTGUIEditor::setContentScaleFactor(ScaleFactor factor) {

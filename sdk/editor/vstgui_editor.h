@@ -7,6 +7,8 @@
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "ui/toolkit/cframe.h"
 
+#include <vector>
+
 namespace Steinberg {
 namespace Vst {
 
@@ -30,7 +32,10 @@ public:
     tresult PLUGIN_API attached(void* parent, FIDString type) SMTG_OVERRIDE;
     tresult PLUGIN_API removed() SMTG_OVERRIDE;
     tresult PLUGIN_API onSize(ViewRect* newSize) SMTG_OVERRIDE;
+    // Host keys reach an open menu or an editing value field only; kResultTrue for the keys
+    // they used (and the releases of those), kResultFalse for the host's own.
     tresult PLUGIN_API onKeyDown(char16 key, int16 keyCode, int16 modifiers) SMTG_OVERRIDE;
+    tresult PLUGIN_API onKeyUp(char16 key, int16 keyCode, int16 modifiers) SMTG_OVERRIDE;
 
     // IPlugViewContentScaleSupport: the host's scale multiplies the editor's own zoom.
     tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) SMTG_OVERRIDE;
@@ -65,11 +70,17 @@ protected:
 
 private:
     void stopIdleTimer();
+    struct HeldKey {
+        char16 key;
+        int16 keyCode;
+    };
+    static bool sameKey(const HeldKey& a, const HeldKey& b);
 
     Linux::IRunLoop* runLoop = nullptr;
     bool timerRegistered = false;
     VSTGUI::X11::FrameConfig x11Config;
     double contentScale = 1.0;
+    std::vector<HeldKey> usedKeysDown; // whose key-ups are ours too
 };
 
 } // namespace Vst

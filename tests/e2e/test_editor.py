@@ -1,8 +1,9 @@
 """The plug-in's editor in a real host: mirelo_host opens it (JUCE embeds it with XEmbed and
 offers its run loop) on a private Xvfb and xdotool plays the user. Each deliverable's editor
 opens, draws, closes and opens again; a dragged knob, a typed value, a custom-note menu and a
-factory preset chosen from the settings menu reach the host; zoom 150 % from the settings menu
-makes the host's window 780 x 465; Japanese text is drawn with the bundled CJK font. Screenshots
+factory preset chosen from the settings menu reach the host; an open list closes on Escape and
+on a click outside the editor, choosing nothing; zoom 150 % from the settings menu makes the
+host's window 780 x 465; Japanese text is drawn with the bundled CJK font. Screenshots
 (the panel, the open menu, the about box) are kept in the build tree (MIRELO_E2E_ARTEFACTS)."""
 
 import os
@@ -210,6 +211,25 @@ class EditorTest(E2ETestCase):
         self.assertAlmostEqual(chosen["value"] * 24, first, places=3)
         self.assertEqual(chosen["text"], CUSTOM_NOTE_NAMES[first])
         self.keep_screenshot(host, "note_chosen")
+
+    def test_an_open_list_takes_escape_and_a_click_outside_closes_it(self):
+        # The list holds keyboard and pointer while open, as popup menus do; neither way of
+        # closing it chooses anything.
+        host = self.open_editor()
+        state = host.state()
+        x, y = centre(CUSTOM_TONIC_MENU, state)
+        outside = (state["editorX"] + state["editorWidth"] + 100, state["editorY"] + state["editorHeight"] + 100)
+        before = host.params()[PARAM_CUSTOM_TONIC]["value"]
+        for ending in ("Escape", "outside"):
+            menu, closed_look, _ = self.open_menu_by_click(host, x, y, "1", "note_menu_" + ending)
+            if ending == "outside":
+                self.xvfb.xdotool("mousemove", *outside, "click", "1")
+            else:
+                self.xvfb.xdotool("key", ending)
+            host.pump(500)  # the fade
+            after = self.keep_screenshot(host, "note_menu_closed_" + ending)
+            self.assertLess(differing_pixels(closed_look, after, menu), 50, ending + ": the list is closed")
+            self.assertEqual(host.params()[PARAM_CUSTOM_TONIC]["value"], before, ending + " chooses nothing")
 
     def test_japanese_text_is_drawn_with_real_glyphs(self):
         # The same menu drawn by a copy of the bundle without its CJK font shows missing-glyph

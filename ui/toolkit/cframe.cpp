@@ -223,6 +223,17 @@ void CFrame::releaseKeyboardFocus() {
     if (platformFrame) platformFrame->releaseKeyboardFocus();
 }
 
+bool CFrame::grabForPopup() {
+    if (!popupGrabbed && platformFrame) popupGrabbed = platformFrame->grabForPopup();
+    return popupGrabbed;
+}
+
+void CFrame::releasePopupGrab() {
+    if (!popupGrabbed) return;
+    popupGrabbed = false;
+    if (platformFrame) platformFrame->releasePopupGrab();
+}
+
 void CFrame::doAfterEventProcessing(std::function<void()> func) {
     if (eventDepth == 0) {
         EventScope scope(this);

@@ -90,6 +90,12 @@ public:
     // Asks the window for keyboard focus (a text field edits) and gives it back.
     void takeKeyboardFocus();
     void releaseKeyboardFocus();
+    // An open menu holds pointer and keyboard (clicks outside the window reach the frame).
+    bool grabForPopup();
+    void releasePopupGrab();
+    // Keys are wanted only while a menu is open or a text field edits; the host keeps its
+    // shortcuts otherwise.
+    bool wantsKeys() const { return modalView || keyboardFocusTaken; }
 
     // Runs after the event being handled (a menu pops up after its mouse-down).
     void doAfterEventProcessing(std::function<void()> func);
@@ -162,6 +168,7 @@ private:
     CPoint lastMousePoint;
     bool keyboardFocusTaken = false;
     bool leftPressIsRightClick = false;
+    bool popupGrabbed = false;
 
     int eventDepth = 0;
     bool closePending = false;

@@ -169,6 +169,11 @@ int32_t CTextEdit::onKeyDown(VstKeyCode& keyCode) {
     case VKEY_END:
         cursor = editText.size();
         break;
+    case VKEY_SPACE: // hosts may send Space as a named key
+        if (keyCode.modifier & (MODIFIER_CONTROL | MODIFIER_COMMAND)) return kKeyNotHandled;
+        insertText(" ");
+        invalid();
+        return kKeyHandled;
     case VKEY_NONE: {
         if (keyCode.character < 0x20 || keyCode.character == 0x7F) return kKeyNotHandled;
         if (keyCode.modifier & (MODIFIER_CONTROL | MODIFIER_COMMAND)) return kKeyNotHandled;

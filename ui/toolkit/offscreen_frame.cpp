@@ -172,21 +172,30 @@ bool OffscreenPlatformFrame::wheel(double x, double y, double deltaY, double del
     return callback->platformMouseWheel(x, y, deltaX, deltaY, modifiers);
 }
 
+bool OffscreenPlatformFrame::clickOutside(double x, double y, uint32_t buttons) {
+    if (!popupGrab) return false;
+    click(x, y, buttons);
+    return true;
+}
+
 bool OffscreenPlatformFrame::key(PlatformKey k, uint32_t modifiers) {
+    if (!hasKeyboard()) return false;
     PlatformKeyEvent event;
     event.key = k;
     event.modifiers = modifiers;
     return callback->platformKeyDown(event);
 }
 
-void OffscreenPlatformFrame::type(const std::string& utf8) {
+bool OffscreenPlatformFrame::type(const std::string& utf8) {
+    if (!hasKeyboard()) return false;
     auto token = alive;
     for (uint32_t cp : decodeUtf8(utf8)) {
-        if (!*token) return;
+        if (!*token) return true;
         PlatformKeyEvent event;
         event.character = cp;
-        callback->platformKeyDown(event);
+        if (hasKeyboard()) callback->platformKeyDown(event);
     }
+    return true;
 }
 
 void OffscreenPlatformFrame::exitMouse() {

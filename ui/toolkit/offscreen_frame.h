@@ -32,6 +32,8 @@ public:
     bool setSize(int width, int height) override;
     void takeKeyboardFocus() override { keyboardFocus = true; }
     void releaseKeyboardFocus() override { keyboardFocus = false; }
+    bool grabForPopup() override { return popupGrab = true; }
+    void releasePopupGrab() override { popupGrab = false; }
     void requestTimer(uint32_t milliseconds) override;
     uint64_t nowMilliseconds() const override { return clock; }
 
@@ -60,12 +62,19 @@ public:
     void drag(double x0, double y0, double x1, double y1, int steps = 8,
               uint32_t buttons = kPlatformLButton);
     bool wheel(double x, double y, double deltaY, double deltaX = 0, uint32_t modifiers = 0);
+    // A click outside the window (the host's window or another program's): as with a real
+    // window, the frame sees it only while it holds a popup grab. True when it did.
+    bool clickOutside(double x, double y, uint32_t buttons = kPlatformLButton);
+    // Keys reach the frame only while it has the keyboard (a text field edits or a popup
+    // holds it); otherwise they are the host's and these return false.
     bool key(PlatformKey key, uint32_t modifiers = 0);
     // Types UTF-8 text one character at a time.
-    void type(const std::string& utf8);
+    bool type(const std::string& utf8);
     void exitMouse();
     void loseFocus();
     bool hasKeyboardFocus() const { return keyboardFocus; }
+    bool hasPopupGrab() const { return popupGrab; }
+    bool hasKeyboard() const { return keyboardFocus || popupGrab; }
 
     // Invalidations received since the last render, and in all.
     const std::vector<PlatformRect>& pendingInvalidations() const { return pending; }
@@ -81,6 +90,7 @@ private:
     uint64_t clock = 1000;
     uint64_t timerDue = 0;
     bool keyboardFocus = false;
+    bool popupGrab = false;
     bool everythingDirty = true;
     std::vector<PlatformRect> pending;
     int invalidations = 0;

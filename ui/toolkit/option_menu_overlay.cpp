@@ -170,6 +170,8 @@ void OptionMenuOverlay::cancel() {
 void OptionMenuOverlay::startClosing() {
     if (closing) return;
     closing = true;
+    // The host has its clicks and keys back at once, not after the fade.
+    frame->releasePopupGrab();
     fadeStart = frame->nowMilliseconds();
     fadeTimer = frame->addTimer(kFadeStep, [this] { fadeStep(); });
 }
@@ -218,7 +220,15 @@ void OptionMenuOverlay::menuGone() {
     frame->removeView(this);
 }
 
+void OptionMenuOverlay::attached(CViewContainer* parentView) {
+    CView::attached(parentView);
+    // Open, the list holds pointer and keyboard: a click outside the editor closes it and
+    // the keys move in it, as in any popup menu.
+    frame->grabForPopup();
+}
+
 void OptionMenuOverlay::removed(CViewContainer* parentView) {
+    frame->releasePopupGrab();
     if (fadeTimer) {
         frame->cancelTimer(fadeTimer);
         fadeTimer = 0;
@@ -284,53 +294,87 @@ bool OptionMenuOverlay::onWheel(const CPoint& where, const CMouseWheelAxis& axis
     return true;
 }
 
-int32_t OptionMenuOverlay::onKeyDown(VstKeyCode& keyCode) {
-    if (closing || !menu) return kKeyHandled;
-    int column = columnCount() - 1;
+int OptionMenuOverlay::keyColumn() const {
+    for (int i = columnCount() - 1; i > 0; --i)
+        if (columns[static_cast<size_t>(i)].hover >= 0) return i;
+    return columns.empty() ? -1 : (columns[0].hover >= 0 ? 0 : columnCount() - 1);
+}
+
+void OptionMenuOverlay::highlight(int column, int index) {
+    // Moving off an entry closes what it had opened.
+    columns.resize(static_cast<size_t>(column) + 1);
     Column& c = columns.back();
-    int n = c.menu->getNbEntries();
-    auto step = [&](int direction) {
-        int i = c.hover < 0 ? (direction > 0 ? -1 : n) : c.hover;
-        for (int k = 0; k < n; ++k) {
-            i += direction;
-            if (i < 0 || i >= n) return;
-            if (isChoosable(c.menu->getEntry(i))) break;
-        }
-        c.hover = i;
-        if (c.scrollable) {
-            if (i < c.first)
-                scroll(column, i - c.first);
-            else if (i >= c.first + c.rows)
-                scroll(column, i - (c.first + c.rows - 1));
-        }
+    c.openedFrom = -1;
+    c.hover = index;
+    if (c.scrollable) {
+        if (index < c.first)
+            scroll(column, index - c.first);
+        else if (index >= c.first + c.rows)
+            scroll(column, index - (c.first + c.rows - 1));
+    }
+    invalid();
+}
+
+// The next choosable entry from index in direction (+1 or -1); -1 when there is none.
+int OptionMenuOverlay::nextChoosable(int column, int index, int direction) const {
+    const Column& c = columns[static_cast<size_t>(column)];
+    const int n = c.menu->getNbEntries();
+    for (int i = index + direction; i >= 0 && i < n; i += direction)
+        if (isChoosable(c.menu->getEntry(i))) return i;
+    return -1;
+}
+
+bool OptionMenuOverlay::enterSubmenu(int column) {
+    const int index = columns[static_cast<size_t>(column)].hover;
+    CMenuItem* item = columns[static_cast<size_t>(column)].menu->getEntry(index);
+    if (!isChoosable(item) || !item->getSubmenu()) return false;
+    if (columns[static_cast<size_t>(column)].openedFrom != index) openSubmenu(column, index);
+    if (columnCount() <= column + 1) return true; // an empty sub-menu
+    columns[static_cast<size_t>(column)].hover = -1;
+    columns[static_cast<size_t>(column)].openedFrom = index;
+    const int first = nextChoosable(column + 1, -1, 1);
+    if (first >= 0) {
+        Column& sub = columns[static_cast<size_t>(column) + 1];
+        sub.hover = first;
         invalid();
-    };
+    }
+    return true;
+}
+
+int32_t OptionMenuOverlay::onKeyDown(VstKeyCode& keyCode) {
+    // Keys as in a popup menu: arrows move (Right into a sub-menu, Left out of it), Return
+    // or Enter chooses, Escape closes. Other keys are not the menu's.
+    const int column = keyColumn();
+    if (closing || !menu || column < 0) return kKeyNotHandled;
+    const int hover = columns[static_cast<size_t>(column)].hover;
     switch (keyCode.virt) {
     case VKEY_ESCAPE:
         cancel();
-        break;
+        return kKeyHandled;
     case VKEY_UP:
-        step(-1);
-        break;
-    case VKEY_DOWN:
-        step(1);
-        break;
-    case VKEY_LEFT:
-        if (columnCount() > 1) {
-            columns.pop_back();
-            columns.back().openedFrom = -1;
-            invalid();
-        }
-        break;
+    case VKEY_DOWN: {
+        const int direction = keyCode.virt == VKEY_UP ? -1 : 1;
+        const int n = columns[static_cast<size_t>(column)].menu->getNbEntries();
+        int next = nextChoosable(column, hover < 0 ? (direction > 0 ? -1 : n) : hover, direction);
+        if (next >= 0) highlight(column, next);
+        return kKeyHandled;
+    }
     case VKEY_RIGHT:
+        if (hover >= 0) enterSubmenu(column);
+        return kKeyHandled;
+    case VKEY_LEFT:
+        if (column > 0) {
+            const int from = columns[static_cast<size_t>(column) - 1].openedFrom;
+            highlight(column - 1, from);
+        }
+        return kKeyHandled;
     case VKEY_RETURN:
     case VKEY_ENTER:
-        if (c.hover >= 0) activate(column, c.hover);
-        break;
+        if (hover >= 0 && !enterSubmenu(column)) activate(column, hover);
+        return kKeyHandled;
     default:
-        break;
+        return kKeyNotHandled;
     }
-    return kKeyHandled;
 }
 
 void OptionMenuOverlay::draw(CDrawContext* context) {

@@ -27,6 +27,7 @@ public:
                  const CButtonState& buttons) override;
     int32_t onKeyDown(VstKeyCode& keyCode) override;
     bool hitTest(const CPoint&, const CButtonState&) override { return true; }
+    void attached(CViewContainer* parentView) override;
     void removed(CViewContainer* parentView) override;
 
     // Closes without a choice (fading).
@@ -60,6 +61,12 @@ private:
     Hit hit(const CPoint& p, int& column, int& index) const;
     void scroll(int column, int rows);
     void openSubmenu(int column, int index);
+    // Keyboard use: the column the keys move in (the deepest with a highlighted entry), the
+    // highlight set there (closing deeper columns), and a step into the highlighted sub-menu.
+    int keyColumn() const;
+    void highlight(int column, int index);
+    int nextChoosable(int column, int index, int direction) const;
+    bool enterSubmenu(int column);
     void activate(int column, int index);
     void startClosing();
     void fadeStep();

@@ -71,7 +71,7 @@ public:
     // One notch is 1; positive is up (deltaY) or right (deltaX).
     virtual bool platformMouseWheel(double x, double y, double deltaX, double deltaY,
                                     uint32_t buttons) = 0;
-    // Only while the frame has asked for keyboard focus.
+    // Only while the frame has asked for keyboard focus or holds a popup grab.
     virtual bool platformKeyDown(const PlatformKeyEvent& key) = 0;
     // The window lost the keyboard focus it had taken (a text edit then commits).
     virtual void platformFocusLost() = 0;
@@ -90,6 +90,11 @@ public:
     // Keyboard focus, taken only while a text field edits and given back after.
     virtual void takeKeyboardFocus() = 0;
     virtual void releaseKeyboardFocus() = 0;
+    // An open menu holds pointer and keyboard as a popup menu does: clicks outside the window
+    // (at coordinates outside it) and every key come to the frame until released. False when
+    // the window system refused; the menu then works inside the window alone.
+    virtual bool grabForPopup() = 0;
+    virtual void releasePopupGrab() = 0;
     // Calls platformTimer once after about milliseconds; a new request replaces the old one.
     // 0 cancels. The frame asks only while it waits for something (tooltip, fade, edit end).
     virtual void requestTimer(uint32_t milliseconds) = 0;

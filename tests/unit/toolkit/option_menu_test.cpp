@@ -172,23 +172,94 @@ TEST_F(OptionMenuTest, PopupStyleOpensWithTheCurrentEntryOverTheControl) {
     EXPECT_GE(overlay()->columnRect(0).top, 170) << "below the control";
 }
 
-TEST_F(OptionMenuTest, KeysNavigateAndEscapeCancels) {
-    COptionMenu* menu = addMenu(12, 5);
+TEST_F(OptionMenuTest, AnOpenListHoldsPointerAndKeyboardUntilItCloses) {
+    COptionMenu* menu = addMenu(13, 5);
+    menu->setValue(2);
+    EXPECT_FALSE(window->clickOutside(-20, -20)) << "closed, outside clicks are the host's";
+    EXPECT_FALSE(window->key(kPlatformKeyEscape)) << "and so are keys";
     clickAt(50, 100);
-    VstKeyCode down, enter, escape;
-    down.virt = VKEY_DOWN;
-    enter.virt = VKEY_RETURN;
-    escape.virt = VKEY_ESCAPE;
-    frame->onKeyDown(down);
-    frame->onKeyDown(down);
-    frame->onKeyDown(enter);
-    fadeOut();
-    EXPECT_EQ(menu->getCurrentIndex(), 1);
-    clickAt(50, 100);
-    frame->onKeyDown(escape);
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_TRUE(window->hasPopupGrab());
+    EXPECT_TRUE(window->clickOutside(-20, -20)) << "open, it holds the pointer";
+    EXPECT_FALSE(window->hasPopupGrab()) << "given back as it starts to close";
     fadeOut();
     EXPECT_EQ(frame->getModalView(), nullptr);
-    EXPECT_EQ(menu->getCurrentIndex(), 1);
+    EXPECT_EQ(menu->getCurrentIndex(), 2);
+    EXPECT_TRUE(listener.calls.empty()) << "a click outside chooses nothing";
+
+    // Gone with the list in every way a list goes.
+    clickAt(50, 100);
+    ASSERT_TRUE(window->key(kPlatformKeyEscape));
+    EXPECT_FALSE(window->hasPopupGrab());
+    fadeOut();
+    clickAt(50, 100);
+    frame->setZoom(2);
+    EXPECT_FALSE(window->hasPopupGrab()) << "zoom closes the list";
+    clickAt(50, 100);
+    ASSERT_TRUE(window->hasPopupGrab());
+    frame->removeView(menu);
+    EXPECT_FALSE(window->hasPopupGrab()) << "the menu went";
+}
+
+TEST_F(OptionMenuTest, KeysMoveAndChooseAsInAPopupMenu) {
+    // Entries: 0 a sub-menu of three, 1 a separator, 2 a disabled entry, 3 and 4 plain ones.
+    COptionMenu sub;
+    for (const char* name : {"x", "y", "z"}) sub.addEntry(name);
+    COptionMenu top(CRect(), &listener, 99);
+    top.addEntry(&sub, "Sub");
+    top.addSeparator();
+    top.addEntry("Disabled", -1, CMenuItem::kDisabled);
+    top.addEntry("Plain 3");
+    top.addEntry("Plain 4");
+    struct Case {
+        std::vector<PlatformKey> keys;
+        COptionMenu* menu; // null: nothing chosen, the list closed
+        int index;
+        bool open = false; // still open after the keys
+    } cases[] = {
+        {{kPlatformKeyDown, kPlatformKeyDown, kPlatformKeyReturn}, &top, 3},
+        {{kPlatformKeyUp, kPlatformKeyEnter}, &top, 4},
+        {{kPlatformKeyDown, kPlatformKeyDown, kPlatformKeyDown, kPlatformKeyDown,
+          kPlatformKeyReturn},
+         &top,
+         4},
+        {{kPlatformKeyDown, kPlatformKeyRight, kPlatformKeyDown, kPlatformKeyReturn}, &sub, 1},
+        {{kPlatformKeyDown, kPlatformKeyReturn, kPlatformKeyDown, kPlatformKeyDown,
+          kPlatformKeyDown, kPlatformKeyUp, kPlatformKeyReturn},
+         &sub,
+         1},
+        {{kPlatformKeyDown, kPlatformKeyRight, kPlatformKeyLeft, kPlatformKeyDown,
+          kPlatformKeyReturn},
+         &top,
+         3},
+        {{kPlatformKeyDown, kPlatformKeyDown, kPlatformKeyRight}, nullptr, -1, true},
+        {{kPlatformKeyReturn, kPlatformKeyLeft}, nullptr, -1, true},
+        {{kPlatformKeyDown, kPlatformKeyRight, kPlatformKeyEscape}, nullptr, -1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        listener.calls.clear();
+        ASSERT_TRUE(top.popup(frame, CPoint(200, 100)));
+        for (PlatformKey k : c.keys) EXPECT_TRUE(window->key(k)) << "a key of the menu's";
+        fadeOut();
+        EXPECT_EQ(overlay() != nullptr, c.open);
+        if (c.open) {
+            overlay()->cancel();
+            fadeOut();
+        }
+        int32_t index = -1;
+        EXPECT_EQ(listener.count("changed 99"), c.menu ? 1 : 0);
+        if (c.menu) {
+            EXPECT_EQ(top.getLastItemMenu(index), c.menu);
+            EXPECT_EQ(index, c.index);
+        }
+    }
+    // Keys that are not the menu's stay unused (a host that forwards them keeps them).
+    ASSERT_TRUE(top.popup(frame, CPoint(200, 100)));
+    EXPECT_FALSE(window->key(kPlatformKeyTab));
+    overlay()->cancel();
+    fadeOut();
 }
 
 TEST_F(OptionMenuTest, RemovingTheMenuWhileOpenClosesTheList) {
@@ -197,6 +268,7 @@ TEST_F(OptionMenuTest, RemovingTheMenuWhileOpenClosesTheList) {
     ASSERT_NE(overlay(), nullptr);
     frame->removeView(menu);
     EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_FALSE(window->hasPopupGrab());
     window->advance(1000);
     clickAt(50, 100);
     EXPECT_TRUE(listener.calls.empty());

@@ -170,6 +170,69 @@ TEST_F(EditorFixture, HostKeysReachTheFrameOnlyWhileOpen) {
     EXPECT_EQ(view->onKeyDown(0, 200, 0), kResultFalse); // no such key, nothing has focus
 }
 
+// A key as a host forwards it: a character, or a virtual key code (the toolkit's VKEY values
+// are VST 3's), and no modifiers.
+struct HostKey {
+    char16 character;
+    int16 code;
+};
+constexpr HostKey kSpace{' ', VKEY_SPACE}, kUp{0, VKEY_UP}, kDown{0, VKEY_DOWN},
+    kRight{0, VKEY_RIGHT}, kReturn{0, VKEY_RETURN}, kEscape{0, VKEY_ESCAPE};
+constexpr HostKey digit(char c) {
+    return {char16(c), 0};
+}
+
+TEST_F(EditorFixture, HostKeysGoToAnEditingFieldOrAnOpenMenuOnly) {
+    namespace L = Mirelo::Layout;
+    ASSERT_EQ(openEditor(), kResultOk);
+    auto down = [&](HostKey k) { return view->onKeyDown(k.character, k.code, 0); };
+    auto up = [&](HostKey k) { return view->onKeyUp(k.character, k.code, 0); };
+
+    // Nothing edits: every key is the host's, also after a click on a knob or a list.
+    click(L::kControlKnob.x + 23, L::kControlKnob.y + 23);
+    click(L::kType.x + 10, L::kType.y + 10);
+    window->key(kPlatformKeyEscape);
+    window->advance(300);
+    ASSERT_EQ(view->getFrame()->getModalView(), nullptr);
+    const double control = controller->getParamNormalized(Mirelo::kParamControl);
+    for (HostKey k : {kSpace, kUp, kDown, kReturn, kEscape, digit('5')}) {
+        SCOPED_TRACE(k.code);
+        EXPECT_EQ(down(k), kResultFalse);
+        EXPECT_EQ(up(k), kResultFalse);
+        EXPECT_EQ(view->getFrame()->getModalView(), nullptr) << "no list opens";
+    }
+    EXPECT_EQ(controller->getParamNormalized(Mirelo::kParamControl), control);
+
+    // A value field edits: it takes what it types, and the host's other keys stay the host's.
+    click(L::kControlField.x + 10, L::kControlField.y + 10);
+    for (HostKey k : {digit('3'), digit('7'), kSpace}) EXPECT_EQ(down(k), kResultTrue);
+    EXPECT_EQ(down(kUp), kResultFalse) << "a field has no use for Up";
+    EXPECT_EQ(up(digit('3')), kResultTrue);
+    EXPECT_EQ(up(kUp), kResultFalse);
+    EXPECT_EQ(down(kReturn), kResultTrue);
+    EXPECT_NEAR(controller->getParamNormalized(Mirelo::kParamControl), 0.37, 1e-6);
+    EXPECT_EQ(up(kReturn), kResultTrue) << "the release of a used key";
+    EXPECT_EQ(up(digit('7')), kResultTrue);
+    EXPECT_EQ(up(digit('7')), kResultFalse) << "only once";
+    EXPECT_EQ(down(digit('5')), kResultFalse) << "the edit is over";
+
+    // The settings menu is open: the host's arrows move in it, Return chooses, Escape closes.
+    click(260, 300, kPlatformRButton);
+    window->advance(20);
+    EXPECT_EQ(down(HostKey{'a', 0}), kResultFalse);
+    EXPECT_EQ(down(kEscape), kResultTrue);
+    window->advance(300);
+    EXPECT_EQ(view->getFrame()->getModalView(), nullptr);
+    click(260, 300, kPlatformRButton);
+    window->advance(20);
+    // The fourth entry is the zoom sub-menu; its second entry "125%".
+    for (HostKey k : {kDown, kDown, kDown, kDown, kRight, kDown, kReturn})
+        EXPECT_EQ(down(k), kResultTrue);
+    window->advance(300);
+    EXPECT_EQ(controller->getParamNormalized(Mirelo::kParamZoom), 0.25);
+    EXPECT_DOUBLE_EQ(zoom(), 1.25);
+}
+
 TEST_F(EditorFixture, TheControllerForgetsOnlyTheViewThatGoes) {
     IPlugView* first = controller->createView("editor");
     IPlugView* second = controller->createView("editor");

@@ -19,7 +19,8 @@ public:
     static constexpr uint32_t kColour = 0x2080c0; // red, green, blue
 
     void platformDraw(cairo_t* cr, const VSTGUI::PlatformRect& r) override {
-        cairo_set_source_rgb(cr, 0x20 / 255.0, 0x80 / 255.0, 0xc0 / 255.0);
+        cairo_set_source_rgb(cr, (colour >> 16) / 255.0, ((colour >> 8) & 0xff) / 255.0,
+                             (colour & 0xff) / 255.0);
         cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_fill(cr);
         draws.push_back(r);
@@ -61,6 +62,7 @@ public:
         focusLosses = timers = 0;
     }
 
+    uint32_t colour = kColour; // what the next paints use
     std::vector<VSTGUI::PlatformRect> draws;
     std::vector<MouseCall> mouse;
     std::vector<VSTGUI::PlatformKeyEvent> keys;

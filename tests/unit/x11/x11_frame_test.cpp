@@ -2,8 +2,10 @@
 // xdotool sends, keyboard focus, timers, sizes, and hosts that misbehave.
 #include "tests/unit/x11/fake_run_loop.h"
 #include "tests/unit/x11/recording_callback.h"
+#include "tests/unit/x11/sent_bytes.h"
 #include "tests/unit/x11/xvfb_server.h"
 #include "ui/toolkit/platform_frame.h"
+#include "ui/toolkit/x11/xcb_connection.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +177,37 @@ TEST_F(X11FrameTest, IdleCostsNothingAndDirtyAreasMergeIntoOnePaint) {
     frame->invalidRect({-50, -50, -10, -10}); // outside the window
     runLoop.runFor(100);
     EXPECT_TRUE(callback.draws.empty());
+}
+
+TEST_F(X11FrameTest, AKnobDragStepUploadsTheKnobNotTheWindow) {
+    // The panel at 100 % and 200 % with the "Control" knob's 50 x 71 points changing per step.
+    for (int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        frame.reset();
+        xcb_destroy_window(host, parent);
+        parent = makeParent(0, 0, 520 * zoom, 310 * zoom);
+        ASSERT_NE(open(520 * zoom, 310 * zoom), nullptr);
+        runLoop.runFor(50);
+        const PlatformRect knob{121.0 * zoom, 94.0 * zoom, 171.0 * zoom, 165.0 * zoom};
+        const double knobBytes = 50.0 * zoom * 71 * zoom * 4;
+        callback.forget();
+        watchSentBytes(X11::XcbConnection::acquire()->fd());
+        constexpr int kSteps = 10;
+        for (int step = 0; step < kSteps; ++step) {
+            callback.colour = step % 2 ? 0x30a050 : RecordingCallback::kColour;
+            frame->invalidRect(knob);
+            runLoop.runFor(25);
+        }
+        const double perStep = double(sentBytes()) / kSteps;
+        watchSentBytes(-1);
+        RecordProperty("bytes_per_step_at_zoom_" + std::to_string(zoom), int(perStep));
+        EXPECT_EQ(callback.draws.size(), size_t(kSteps));
+        EXPECT_GE(perStep, knobBytes) << "the knob's pixels reach the window";
+        EXPECT_LT(perStep, knobBytes * 1.2 + 512) << "and not the rest of the window";
+        EXPECT_EQ(pixel(140 * zoom, 120 * zoom), 0x30a050u) << "the last step shows";
+        EXPECT_EQ(pixel(300 * zoom, 120 * zoom), RecordingCallback::kColour);
+        callback.colour = RecordingCallback::kColour;
+    }
 }
 
 TEST_F(X11FrameTest, ClicksButtonsWheelsAndModifiers) {

@@ -24,8 +24,10 @@ XvfbServer::XvfbServer() {
             dup2(devNull, 1);
             dup2(devNull, 2);
         }
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        // No shared memory: pictures then travel through the socket as to a remote display,
+        // where the tests can count them.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
+               "tcp", "-noreset", "-extension", "MIT-SHM", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

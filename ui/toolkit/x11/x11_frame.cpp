@@ -15,6 +15,11 @@ namespace {
 constexpr uint32_t kRepaintMilliseconds = 16;
 // Larger than any screen; keeps a bad size from asking for gigabytes of back buffer.
 constexpr int kMaxSide = 16384;
+// A window manager focuses the host's window for the click that starts an edit, and the
+// host's toolkit may pass that focus on inside its window: both come within this time of the
+// click, and each is taken back at most this often per click.
+constexpr uint64_t kFocusAfterClickMilliseconds = 1000;
+constexpr int kMaxFocusRetakes = 4;
 
 constexpr uint32_t kBaseEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
@@ -45,6 +50,7 @@ X11Frame::~X11Frame() {
     if (window != XCB_NONE) {
         connection->detach(window);
         if (pointerGrabbed) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        if (popupGrabbed) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
         if (focusWanted && !focusLost && previousFocus != XCB_NONE)
             xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, previousFocus, XCB_CURRENT_TIME);
         if (!windowGone) xcb_destroy_window(c, window);
@@ -185,6 +191,69 @@ void X11Frame::releaseKeyboardFocus() {
     xcb_flush(c);
 }
 
+bool X11Frame::grabForPopup() {
+    if (window == XCB_NONE || windowGone) return false;
+    if (popupGrabbed) return true;
+    auto* c = connection->get();
+    // Reported to this window whatever the pointer is over, so a click outside closes the menu.
+    auto pointerCookie = xcb_grab_pointer(
+        c, 0, window,
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    auto keyboardCookie =
+        xcb_grab_keyboard(c, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    auto* pointer = xcb_grab_pointer_reply(c, pointerCookie, nullptr);
+    auto* keyboard = xcb_grab_keyboard_reply(c, keyboardCookie, nullptr);
+    const bool pointerOk = pointer != nullptr && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+    const bool keyboardOk = keyboard != nullptr && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(pointer);
+    std::free(keyboard);
+    if (pointerOk) pointerGrabbed = true;
+    popupGrabbed = pointerOk && keyboardOk;
+    if (!popupGrabbed) {
+        // Someone else holds one of them (the window manager, the host's own menu): no half
+        // grab; the menu then works inside the window.
+        if (keyboardOk) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        if (buttonsDown == 0) ungrabPointer();
+    }
+    xcb_flush(c);
+    serviceTimer.start(kRepaintMilliseconds); // the replies may have queued events
+    return popupGrabbed;
+}
+
+void X11Frame::releasePopupGrab() {
+    if (!popupGrabbed) return;
+    popupGrabbed = false;
+    if (window == XCB_NONE || windowGone) return;
+    xcb_ungrab_keyboard(connection->get(), XCB_CURRENT_TIME);
+    // A button still down (the click that closed the menu) keeps the pointer to its release.
+    if (buttonsDown == 0) ungrabPointer();
+    xcb_flush(connection->get());
+}
+
+bool X11Frame::focusTakenByTheClick() {
+    if (focusRetakes >= kMaxFocusRetakes || lastPressAt == 0 ||
+        nowMilliseconds() - lastPressAt > kFocusAfterClickMilliseconds)
+        return false;
+    // The user can only have clicked elsewhere with the pointer elsewhere.
+    auto* c = connection->get();
+    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr);
+    if (reply == nullptr) return false;
+    const bool inside = reply->same_screen && reply->win_x >= 0 && reply->win_y >= 0 &&
+                        reply->win_x < width && reply->win_y < height;
+    std::free(reply);
+    return inside;
+}
+
+void X11Frame::retakeFocus() {
+    ++focusRetakes;
+    // The server's time now, not the click's: a request still on its way with the click's
+    // time (the window manager's, the host's answer to it) then comes too late to count.
+    auto* c = connection->get();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 void X11Frame::requestTimer(uint32_t milliseconds) {
     frameTimer.start(milliseconds);
 }
@@ -247,12 +316,19 @@ void X11Frame::paint() {
         if (!*token) return;
     }
     cairo_surface_flush(backBuffer);
+    // Each dirty rectangle goes to the window from a sub-surface of its own: cairo then
+    // uploads those pixels alone, where a clipped paint of the whole buffer sent all of it
+    // (a knob drag step would carry the whole panel to a remote display).
     cairo_t* out = cairo_create(windowSurface);
-    for (const auto& r : rects) cairo_rectangle(out, r.left, r.top, r.width(), r.height());
-    cairo_clip(out);
     cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(out, backBuffer, 0, 0);
-    cairo_paint(out);
+    for (const auto& r : rects) {
+        cairo_surface_t* part =
+            cairo_surface_create_for_rectangle(backBuffer, r.left, r.top, r.width(), r.height());
+        cairo_set_source_surface(out, part, r.left, r.top);
+        cairo_rectangle(out, r.left, r.top, r.width(), r.height());
+        cairo_fill(out);
+        cairo_surface_destroy(part);
+    }
     cairo_destroy(out);
     cairo_surface_flush(windowSurface);
     xcb_flush(connection->get());
@@ -325,6 +401,7 @@ void X11Frame::handleEvent(const xcb_generic_event_t& event) {
         // The host destroyed its window and ours with it: keep quiet until closed.
         windowGone = true;
         pointerGrabbed = false;
+        popupGrabbed = false;
         dirty.clear();
         connection->detach(window);
         break;
@@ -344,6 +421,8 @@ void X11Frame::onButtonPress(const xcb_button_press_event_t& e) {
         return;
     }
     lastPressTime = e.time;
+    lastPressAt = nowMilliseconds();
+    focusRetakes = 0;
     uint32_t buttons = meaning.button | modifiers;
     if (doubleClick.press(meaning.button, e.time, e.event_x, e.event_y))
         buttons |= kPlatformDoubleClick;
@@ -356,7 +435,7 @@ void X11Frame::onButtonRelease(const xcb_button_release_event_t& e) {
     const auto meaning = buttonMeaning(e.detail);
     if (meaning.button == 0) return; // wheels send a release per notch
     if (buttonsDown > 0) --buttonsDown;
-    if (buttonsDown == 0) ungrabPointer();
+    if (buttonsDown == 0 && !popupGrabbed) ungrabPointer();
     auto token = alive;
     callback->platformMouseUp(e.event_x, e.event_y, meaning.button | modifiersFromState(e.state));
     if (!*token) return;
@@ -366,7 +445,7 @@ void X11Frame::onButtonRelease(const xcb_button_release_event_t& e) {
 }
 
 void X11Frame::onKeyPress(const xcb_key_press_event_t& e) {
-    if (!focusWanted) return;
+    if (!focusWanted && !popupGrabbed) return;
     const uint32_t sym = connection->keysym(e.detail, e.state);
     if (sym == 0) return;
     const auto key = translateKey(sym, e.state);
@@ -380,6 +459,10 @@ void X11Frame::onFocusOut(const xcb_focus_out_event_t& e) {
         e.mode == XCB_NOTIFY_MODE_UNGRAB || e.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
         e.detail == XCB_NOTIFY_DETAIL_POINTER)
         return;
+    if (focusTakenByTheClick()) {
+        retakeFocus();
+        return;
+    }
     focusLost = true;
     setKeyEvents(false);
     callback->platformFocusLost();

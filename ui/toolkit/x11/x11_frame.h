@@ -27,6 +27,8 @@ public:
     bool setSize(int width, int height) override;
     void takeKeyboardFocus() override;
     void releaseKeyboardFocus() override;
+    bool grabForPopup() override;
+    void releasePopupGrab() override;
     void requestTimer(uint32_t milliseconds) override;
     uint64_t nowMilliseconds() const override;
 
@@ -40,6 +42,10 @@ private:
     void onButtonRelease(const xcb_button_release_event_t& e);
     void onKeyPress(const xcb_key_press_event_t& e);
     void onFocusOut(const xcb_focus_out_event_t& e);
+    // Whether a focus loss comes from the click that asked for the focus (the window manager
+    // or the host moving it along for that same click), not from the user going elsewhere.
+    bool focusTakenByTheClick();
+    void retakeFocus();
 
     // Run-loop entry points: each reads pending events first and paints what is dirty after.
     void onConnectionReadable();
@@ -73,10 +79,13 @@ private:
     DoubleClickDetector doubleClick;
     int buttonsDown = 0;
     bool pointerGrabbed = false;
+    bool popupGrabbed = false; // pointer and keyboard, while a menu is open
     uint32_t lastPressTime = XCB_CURRENT_TIME;
+    uint64_t lastPressAt = 0; // nowMilliseconds() of the last press
 
     bool focusWanted = false; // between takeKeyboardFocus and releaseKeyboardFocus
     bool focusLost = false;   // someone else took it meanwhile
+    int focusRetakes = 0;     // since the last press
     xcb_window_t previousFocus = XCB_NONE;
 };
 
