@@ -4,7 +4,8 @@ mirelo_add_unit_test(engine_tests AREAS dsp/engine
             ${CMAKE_CURRENT_LIST_DIR}/shifter_block_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/engine_parts_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/shifter_onset_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/shifter_frame_steps_test.cpp)
+            ${CMAKE_CURRENT_LIST_DIR}/shifter_frame_steps_test.cpp
+    SHARDS 16)
 mirelo_add_unit_test(period_decision_tests AREAS dsp/engine
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/period_decision_test.cpp)
 # Its own executable: the allocation counter replaces the global allocation functions.

@@ -222,11 +222,12 @@ const HandlerChange kHandlerChanges[] = {
 TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) {
     for (const HandlerChange& row : kHandlerChanges) {
         SCOPED_TRACE(row.name);
+        // The handlers outlive the pair: the controller lets go of them when it goes.
+        SlowHandler slow;
+        RecordingHandler other;
         Pair pair;
         pair.handOverState();
         Processor& processor = *pair.processor;
-        SlowHandler slow;
-        RecordingHandler other;
         ASSERT_EQ(pair.controller->setComponentHandler(&slow), kResultTrue);
         ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
         ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
@@ -266,6 +267,7 @@ TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) 
 // A latency change that found no handler (none set yet, or one being changed) is reported to
 // the handler the host sets afterwards.
 TEST(ProcessorLink, ARestartWithoutAHandlerIsAskedForAgainOnceThereIsOne) {
+    RecordingHandler handler; // outlives the pair, which lets go of it
     Pair pair;
     pair.handOverState();
     Processor& processor = *pair.processor;
@@ -274,7 +276,6 @@ TEST(ProcessorLink, ARestartWithoutAHandlerIsAskedForAgainOnceThereIsOne) {
     ASSERT_EQ(processor.setActive(true), kResultOk);
     processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
     processor.clearCaches(); // the latency changed; no handler to hear of it
-    RecordingHandler handler;
     ASSERT_EQ(pair.controller->setComponentHandler(&handler), kResultTrue);
     processor.clearCaches();
     ASSERT_EQ(handler.restarts.size(), 1u);
