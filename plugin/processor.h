@@ -20,6 +20,7 @@
 #include "plugin/load_hand_over.h"
 #include "plugin/published_view.h"
 #include "sdk/audio_effect.h"
+#include "sdk/calls_under_way.h"
 #include "sdk/controller_link.h"
 
 #include <atomic>
@@ -76,9 +77,8 @@ public:
     // another thread) is not let go of before f returns; see controllerGone.
     template <typename F>
     void withController(F&& f) {
-        controllerCalls.fetch_add(1);
+        Mirelo::CallsUnderWay::Scope call(controllerCalls);
         if (Mirelo::ControllerLink* link = controller.load()) f(*link);
-        controllerCalls.fetch_sub(1);
     }
 
     // ---- Members (read by the controller through the link, and by tests) ----
@@ -86,11 +86,11 @@ public:
     // A live controller, or null. Atomic: the audio thread asks it for restarts while the main
     // thread may drop it.
     std::atomic<Mirelo::ControllerLink*> controller{nullptr};
-    std::atomic<int> controllerCalls{0};  // calls into the controller under way
-    Mirelo::ProcessorWord layoutKnown{0}; // bit 0: busLayout has been derived
-    Mirelo::ProcessorWord status{0};      // Mirelo::kStatus* bits
-    Mirelo::ProcessorWord busLayout{0};   // Mirelo::kLayout* bits
-    std::uint64_t silence = 0;            // Mirelo::kSilence* bits (the frame's type)
+    Mirelo::CallsUnderWay controllerCalls; // calls into the controller under way
+    Mirelo::ProcessorWord layoutKnown{0};  // bit 0: busLayout has been derived
+    Mirelo::ProcessorWord status{0};       // Mirelo::kStatus* bits
+    Mirelo::ProcessorWord busLayout{0};    // Mirelo::kLayout* bits
+    std::uint64_t silence = 0;             // Mirelo::kSilence* bits (the frame's type)
     Mirelo::CyclicClearClock cyclicClock;
     double paramValues[Mirelo::kParamCount] = {};
     Mirelo::CDSP<float> dspFloat;
@@ -133,6 +133,8 @@ private:
     // Entries whose bit is set in `loaded`, in index order, as a state load applies them.
     void applyLoadedValues(const double* values, uint64 loaded);
     void handOverLoad(const double* values, uint64 loaded);
+    // The controller's "Setting" message: attributes "ID" (43..49) and "Value" (plain).
+    void applySetting(IAttributeList* attributes);
 
     template <typename F>
     decltype(auto) withActiveFrame(F&& f) {

@@ -4,8 +4,8 @@
 #include "sdk/host_call_guard.h"
 #include "sdk/link_registry.h"
 
+#include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace Steinberg {
 namespace Vst {
@@ -30,17 +30,42 @@ tresult PLUGIN_API Processor::notify(IMessage* message) try {
         requestClear(FrameEntry::IfIdle);
         return kResultOk;
     }
+    if (id && std::strcmp(id, "Setting") == 0) {
+        applySetting(message->getAttributes());
+        return kResultOk;
+    }
     return AudioEffect::notify(message);
 } catch (...) {
     return exceptionResult();
 }
 
-// Main thread, from the controller's destructor: once the link is dropped, waits for a call
-// into the controller that the audio thread may have begun just before (a restart request).
+// A setting chosen in the editor, taken as a state load of that one value would take it: now
+// while no block runs, else by the next block. Only the settings, and only valid values.
+void Processor::applySetting(IAttributeList* attributes) {
+    int64 id = 0;
+    double plain = 0.0;
+    if (!attributes || attributes->getInt("ID", id) != kResultOk ||
+        attributes->getFloat("Value", plain) != kResultOk)
+        return;
+    if (id < kFirstSettingParam || id > kParamCyclicClear || !std::isfinite(plain)) return;
+    const auto index = static_cast<int32>(id);
+    double values[kParamCount] = {};
+    values[index] = sanitizePlain(kParamSpecs[index], plain);
+    const uint64 loaded = uint64{1} << index;
+    if (FrameWork work = enterFrame(FrameEntry::IfIdle))
+        applyLoadedValues(values, loaded);
+    else
+        handOverLoad(values, loaded);
+}
+
+// Main thread, from the controller's terminate or destructor: once the link is dropped, waits
+// for a call into the controller that the audio thread may have begun just before (a restart
+// request). A host that terminates the controller from inside such a call on this very thread
+// is not waited for.
 void Processor::controllerGone(ControllerLink* gone) {
     ControllerLink* expected = gone;
     if (!controller.compare_exchange_strong(expected, nullptr)) return;
-    while (controllerCalls.load() != 0) std::this_thread::yield();
+    controllerCalls.waitForOtherThreads();
 }
 
 } // namespace Vst

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace Steinberg {
 namespace Vst {
@@ -181,6 +180,25 @@ void Controller::sendClear() {
         sendMessage(message);
         message->release();
     }
+}
+
+void Controller::sendSetting(ParamID tag, ParamValue plain) {
+    if (IMessage* message = allocateMessage()) {
+        message->setMessageID("Setting");
+        if (IAttributeList* attributes = message->getAttributes()) {
+            attributes->setInt("ID", static_cast<int64>(tag));
+            attributes->setFloat("Value", plain);
+        }
+        sendMessage(message);
+        message->release();
+    }
+}
+
+tresult Controller::performEdit(ParamID tag, ParamValue valueNormalized) {
+    if (tag >= static_cast<ParamID>(Mirelo::kFirstSettingParam) &&
+        tag <= static_cast<ParamID>(kLastSetting) && !std::isnan(valueNormalized))
+        sendSetting(tag, normalizedParamToPlain(tag, valueNormalized));
+    return EditControllerEx1::performEdit(tag, valueNormalized);
 }
 
 tresult PLUGIN_API Controller::setComponentState(IBStream* state) try {
@@ -391,11 +409,7 @@ tresult PLUGIN_API Controller::setComponentHandler(IComponentHandler* handler) t
 // Any thread; never waits. The count is raised before the handler is read, so that a
 // withdrawal either finds the call under way or hides the handler from it.
 bool Controller::requestRestart(int32 flags) {
-    struct UnderWay {
-        explicit UnderWay(std::atomic<int>& calls) : calls(calls) { calls.fetch_add(1); }
-        ~UnderWay() { calls.fetch_sub(1); }
-        std::atomic<int>& calls;
-    } underWay(restartCalls);
+    Mirelo::CallsUnderWay::Scope call(restartCalls);
     IComponentHandler* handler = restartHandler.load();
     if (!handler) return false;
     handler->restartComponent(flags);
@@ -404,7 +418,9 @@ bool Controller::requestRestart(int32 flags) {
 
 void Controller::withdrawRestartHandler() {
     restartHandler = nullptr;
-    while (restartCalls.load() != 0) std::this_thread::yield();
+    // A host that changes its handler or terminates from inside its own restartComponent on
+    // this thread is inside a request that cannot end before this returns.
+    restartCalls.waitForOtherThreads();
 }
 
 void Controller::processorGone(Mirelo::ProcessorLink* processor) {

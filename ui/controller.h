@@ -3,6 +3,7 @@
 // a program list, reads the processor's saved state, and links itself to the processor of the
 // same process (see sdk/controller_link.h).
 #include "public.sdk/source/vst/vsteditcontroller.h"
+#include "sdk/calls_under_way.h"
 #include "sdk/controller_link.h"
 
 #include <atomic>
@@ -48,6 +49,9 @@ public:
     IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
 
     // EditController
+    // A setting (43..49) also goes straight to the processor as a "Setting" message: hosts that
+    // forward only the parameters they show (the settings are not automatable) drop the edit.
+    tresult performEdit(ParamID tag, ParamValue valueNormalized) SMTG_OVERRIDE;
     void editorDestroyed(EditorView* editor) SMTG_OVERRIDE;
 
     // Hooks for a product: extra parameters and extras, registered after the table-driven
@@ -101,6 +105,7 @@ private:
     void registerProgramList();
     void sendAddress();
     void sendClear();
+    void sendSetting(ParamID tag, ParamValue plain);
     // Moves the open editor's control and value field for tag to a new normalized value.
     void showValueInEditor(ParamID tag, ParamValue value);
     // Main thread: the editor takes the words as they are now.
@@ -111,7 +116,7 @@ private:
     // The host's component handler as restart requests see it: published once the base holds
     // it, withdrawn before the base lets go of it.
     std::atomic<IComponentHandler*> restartHandler{nullptr};
-    std::atomic<int> restartCalls{0}; // restart requests under way
+    Mirelo::CallsUnderWay restartCalls; // restart requests under way
 };
 
 } // namespace Vst

@@ -11,8 +11,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -261,6 +267,90 @@ TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) 
         EXPECT_EQ(slow.restarts, 1);
         EXPECT_EQ(other.restarts.size(), row.otherHearsLaterRequests ? 1u : 0u);
         processor.setActive(false);
+    }
+}
+
+// Runs f on another thread and ends the test program if it has not returned in time: a thread
+// that spins for ever cannot be stopped otherwise.
+void failIfItHangs(const std::string& what, const std::function<void()>& f) {
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread caller([&] {
+        f();
+        done.set_value();
+    });
+    if (returned.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        std::fprintf(stderr, "%s: did not return (hangs)\n", what.c_str());
+        std::_Exit(1);
+    }
+    caller.join();
+}
+
+// Answers the first restart request by changing the handler, as some hosts do on the thread
+// that asked.
+struct ReenteringHandler : RecordingHandler {
+    tresult PLUGIN_API restartComponent(int32 flags) override {
+        RecordingHandler::restartComponent(flags);
+        if (change) std::exchange(change, nullptr)();
+        return kResultOk;
+    }
+    std::function<void()> change;
+};
+
+// Latency restarts asked for on the host's main thread, from the host's own calls.
+struct MainThreadRestart {
+    const char* name;
+    std::function<void(Processor&)> ask;
+};
+
+const MainThreadRestart kMainThreadRestarts[] = {
+    {"state load",
+     [](Processor& p) {
+         std::vector<double> values = defaultStateValues();
+         values[Mirelo::kParamLatencyNotification - 1] = 1.0;
+         StateStream state(stateBytes(values));
+         p.setState(&state.stream);
+     }},
+    {"Clear",
+     [](Processor& p) {
+         p.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
+         HostMessage clear;
+         clear.setMessageID("Clear");
+         p.notify(&clear);
+     }},
+    {"setting",
+     [](Processor& p) {
+         HostMessage setting;
+         setting.setMessageID("Setting");
+         setting.getAttributes()->setInt("ID", Mirelo::kParamLatencyNotification);
+         setting.getAttributes()->setFloat("Value", 1.0);
+         p.notify(&setting);
+     }},
+};
+
+// A host may change its handler or terminate the controller from inside restartComponent on the
+// thread that asked: the controller and the processor must not wait for that very request.
+TEST(ProcessorLink, AHandlerChangedInsideItsOwnRestartOnTheSameThreadDoesNotHang) {
+    for (const MainThreadRestart& restart : kMainThreadRestarts) {
+        for (const HandlerChange& row : kHandlerChanges) {
+            const std::string name = std::string(restart.name) + ", " + row.name;
+            SCOPED_TRACE(name);
+            ReenteringHandler reentering;
+            RecordingHandler other;
+            Pair pair;
+            pair.handOverState();
+            Processor& processor = *pair.processor;
+            ASSERT_EQ(pair.controller->setComponentHandler(&reentering), kResultTrue);
+            ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+            ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+            ASSERT_EQ(processor.setActive(true), kResultOk);
+            reentering.change = [&] { row.change(*pair.controller, &other); };
+
+            failIfItHangs(name, [&] { restart.ask(processor); });
+            EXPECT_EQ(reentering.restarts, std::vector<int32>{kLatencyChanged});
+            EXPECT_FALSE(reentering.change) << "the handler was never asked for a restart";
+            processor.setActive(false);
+        }
     }
 }
 

@@ -14,8 +14,9 @@ mirelo_add_unit_test(module_tests AREAS ui plugin
         ${CMAKE_CURRENT_LIST_DIR}/state_agreement_test.cpp
     LIBS vst3sdk_hosting)
 
-# The editor, opened offscreen on a fake host with the generated bitmaps and fonts.
-mirelo_add_unit_test(editor_tests AREAS ui ui/editor
+# The editor, opened offscreen on a fake host with the generated bitmaps and fonts (and, for the
+# settings it hands to the processor, the real processor).
+mirelo_add_unit_test(editor_tests AREAS ui ui/editor plugin
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/editor_commands_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_context_click_test.cpp
@@ -24,6 +25,7 @@ mirelo_add_unit_test(editor_tests AREAS ui ui/editor
         ${CMAKE_CURRENT_LIST_DIR}/editor_overlay_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_product_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_reentry_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/editor_settings_processor_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_texts_fit_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_texts_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/editor_view_test.cpp
