@@ -313,33 +313,12 @@ TEST_F(OptionMenuTest, AnOpenListHighlightsItsCheckedEntryAndTheKeysMoveFromIt) 
         {"but the keys move from it: Down", gaps, gaps, 2, {down}, 0, gaps, 4},
         {"but the keys move from it: Up", gaps, gaps, 2, {up}, 0, gaps, 1},
         {"a list opened over its control", overControl, overControl, 2, {down}, 0, overControl, 3},
-        {"the settings menu has no checked entry",
-         &settings,
-         &settings,
-         1,
-         {down},
-         0,
-         &settings,
-         0},
-        {"Right enters a sub-menu on its checked entry",
-         &settings,
-         &zoom,
-         3,
-         {down, right},
-         1,
-         &zoom,
-         3},
+        {"settings: no checked entry", &settings, &settings, 1, {down}, 0, &settings, 0},
+        {"Right: a sub-menu on its checked entry", &settings, &zoom, 3, {down, right}, 1, &zoom, 3},
         {"and the keys move from there", &settings, &zoom, 3, {down, right, down}, 1, &zoom, 4},
         {"Return enters it too", &settings, &zoom, 3, {down, ret, up}, 1, &zoom, 2},
         {"a sub-menu checked at its top", &settings, &zoom, 0, {down, right, up}, 1, &zoom, 0},
-        {"a sub-menu without a checked entry starts at its top",
-         &settings,
-         &presets,
-         2,
-         {down, down, right},
-         1,
-         &presets,
-         0},
+        {"unchecked: its top", &settings, &presets, 2, {down, down, right}, 1, &presets, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,7 +342,8 @@ TEST_F(OptionMenuTest, AnOpenListHighlightsItsCheckedEntryAndTheKeysMoveFromIt) 
             const CRect r = overlay()->entryRect(c.column, i);
             const uint32_t pixel = window->pixel(static_cast<int>(px(r.right)) - 2,
                                                  static_cast<int>(px((r.top + r.bottom) / 2)));
-            EXPECT_EQ(pixel == 0xFF3C6EA0u, i == c.highlighted) << "row " << i;
+            const bool drawnHighlighted = pixel == 0xFF3C6EA0u; // the list's highlight colour
+            EXPECT_EQ(drawnHighlighted, i == c.highlighted) << "row " << i;
         }
         CMenuItem* item = c.shown->getEntry(c.highlighted);
         if (!item || item->getSubmenu()) {
