@@ -350,12 +350,18 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& held) 
     const CButtonState buttons = asViewsSeeIt(held, false, false);
     CPoint previous = lastMousePoint;
     lastMousePoint = where;
+    if (where != previous) pointerMovedAt = nowMilliseconds();
     if (tooltipView && (std::fabs(where.x - tooltipShownAt.x) > kTooltipMoveSlack ||
                         std::fabs(where.y - tooltipShownAt.y) > kTooltipMoveSlack)) {
         if (!tooltipTimer)
             tooltipTimer = addTimer(kTooltipHideDelay, [this] {
                 tooltipTimer = 0;
                 hideTooltip();
+                // No move will come to restart the wait if the pointer already rests: wait
+                // here, as long as for a first tooltip counted from the last move.
+                const uint64_t rested = nowMilliseconds() - pointerMovedAt;
+                waitForTooltip(rested < tooltipDelay ? static_cast<uint32_t>(tooltipDelay - rested)
+                                                     : 0);
             });
     }
     if (getMouseDownView()) return CViewContainer::onMouseMoved(where, buttons);
@@ -565,10 +571,14 @@ void CFrame::setMouseOverView(CView* view, const CPoint& where, const CButtonSta
 
 void CFrame::tooltipTargetChanged(bool viewChanged) {
     hideTooltip();
-    if (!tooltipsOn || !mouseOverView || mouseOverView->getTooltipText().empty()) return;
     uint64_t now = nowMilliseconds();
     bool quick = viewChanged && tooltipHiddenAt != 0 && now - tooltipHiddenAt < kTooltipQuickWindow;
-    tooltipTimer = addTimer(quick ? kTooltipQuickDelay : tooltipDelay, [this] {
+    waitForTooltip(quick ? kTooltipQuickDelay : tooltipDelay);
+}
+
+void CFrame::waitForTooltip(uint32_t delayMs) {
+    if (!tooltipsOn || !mouseOverView || mouseOverView->getTooltipText().empty()) return;
+    tooltipTimer = addTimer(delayMs, [this] {
         tooltipTimer = 0;
         showTooltip();
     });

@@ -155,6 +155,8 @@ private:
     // Restarts the wait for a tooltip (a shorter one when the pointer went on to another view
     // just after one hid).
     void tooltipTargetChanged(bool viewChanged);
+    // Shows the tooltip of the view under the pointer after delayMs, when it has one.
+    void waitForTooltip(uint32_t delayMs);
     void showTooltip();
     void dropModalView();
 
@@ -181,6 +183,7 @@ private:
     uint32_t tooltipDelay = 1000;
     uint32_t tooltipTimer = 0;
     uint64_t tooltipHiddenAt = 0;
+    uint64_t pointerMovedAt = 0;
     CPoint tooltipShownAt;
     TooltipView* tooltipView = nullptr;
 };

@@ -30,6 +30,7 @@ OptionMenuOverlay::OptionMenuOverlay(COptionMenu* menu, CFrame* frame, const CRe
     setViewSize(all, false);
     setTransparency(true);
     columns.push_back(makeColumn(menu, anchor, menu->isPopupStyle()));
+    highlightChecked(0);
 }
 
 OptionMenuOverlay::~OptionMenuOverlay() = default;
@@ -68,6 +69,9 @@ OptionMenuOverlay::Column OptionMenuOverlay::makeColumn(COptionMenu* m, const CR
     c.rect = r;
     if (c.scrollable && current >= 0)
         c.first = std::max(0, std::min(n - c.rows, current - c.rows / 2));
+    // A check, or the list placed with the current entry over its control, shows the value.
+    const bool showsValue = m->isCheckStyle() || (overAnchor && anchor.getHeight() > 0);
+    if (showsValue) c.checked = current;
     return c;
 }
 
@@ -83,6 +87,10 @@ int OptionMenuOverlay::visibleRows(int column) const {
 }
 bool OptionMenuOverlay::isScrollable(int column) const {
     return column >= 0 && column < columnCount() && columns[static_cast<size_t>(column)].scrollable;
+}
+
+int OptionMenuOverlay::highlighted(int column) const {
+    return column >= 0 && column < columnCount() ? columns[static_cast<size_t>(column)].hover : -1;
 }
 
 CRect OptionMenuOverlay::entryRect(int column, int index) const {
@@ -332,13 +340,19 @@ bool OptionMenuOverlay::enterSubmenu(int column) {
     if (columnCount() <= column + 1) return true; // an empty sub-menu
     columns[static_cast<size_t>(column)].hover = -1;
     columns[static_cast<size_t>(column)].openedFrom = index;
-    const int first = nextChoosable(column + 1, -1, 1);
-    if (first >= 0) {
-        Column& sub = columns[static_cast<size_t>(column) + 1];
-        sub.hover = first;
-        invalid();
-    }
+    Column& sub = columns[static_cast<size_t>(column) + 1];
+    if (sub.checked >= 0)
+        highlightChecked(column + 1);
+    else
+        sub.hover = nextChoosable(column + 1, -1, 1);
+    invalid();
     return true;
+}
+
+void OptionMenuOverlay::highlightChecked(int column) {
+    // The column opened scrolled to its current entry, so the highlight is in view.
+    Column& c = columns[static_cast<size_t>(column)];
+    c.hover = isChoosable(c.menu->getEntry(c.checked)) ? c.checked : -1;
 }
 
 int32_t OptionMenuOverlay::onKeyDown(VstKeyCode& keyCode) {
@@ -354,8 +368,12 @@ int32_t OptionMenuOverlay::onKeyDown(VstKeyCode& keyCode) {
     case VKEY_UP:
     case VKEY_DOWN: {
         const int direction = keyCode.virt == VKEY_UP ? -1 : 1;
-        const int n = columns[static_cast<size_t>(column)].menu->getNbEntries();
-        int next = nextChoosable(column, hover < 0 ? (direction > 0 ? -1 : n) : hover, direction);
+        const Column& c = columns[static_cast<size_t>(column)];
+        // From the highlight; else from the checked entry (also one that cannot be chosen);
+        // else from the list's end.
+        int from = hover >= 0 ? hover : c.checked;
+        if (from < 0) from = direction > 0 ? -1 : c.menu->getNbEntries();
+        int next = nextChoosable(column, from, direction);
         if (next >= 0) highlight(column, next);
         return kKeyHandled;
     }

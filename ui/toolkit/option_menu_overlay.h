@@ -44,6 +44,8 @@ public:
     bool isScrollable(int column) const;
     // Where entry index of column is drawn now (frame coordinates); empty when scrolled away.
     CRect entryRect(int column, int index) const;
+    // The entry of column drawn highlighted (where the keys move from); -1 when none.
+    int highlighted(int column) const;
 
 private:
     struct Column {
@@ -54,6 +56,7 @@ private:
         bool scrollable = false;
         int hover = -1;
         int openedFrom = -1; // the entry of this column whose sub-menu is the next column
+        int checked = -1;    // the entry shown as the menu's value: the keys start there
     };
     enum class Hit { None, Entry, ScrollUp, ScrollDown };
 
@@ -67,6 +70,8 @@ private:
     void highlight(int column, int index);
     int nextChoosable(int column, int index, int direction) const;
     bool enterSubmenu(int column);
+    // Highlights the checked entry of column, as a popup menu opens on its selected item.
+    void highlightChecked(int column);
     void activate(int column, int index);
     void startClosing();
     void fadeStep();

@@ -262,6 +262,110 @@ TEST_F(OptionMenuTest, KeysMoveAndChooseAsInAPopupMenu) {
     fadeOut();
 }
 
+TEST_F(OptionMenuTest, AnOpenListHighlightsItsCheckedEntryAndTheKeysMoveFromIt) {
+    COptionMenu* longList = addMenu(12, 53); // as "Control Start": -48 ... +48
+    // 0 and 1 plain, 2 disabled, 3 a separator, 4 plain.
+    auto* gaps = new COptionMenu(CRect(200, 150, 260, 170), &listener, 13);
+    gaps->addEntry("Entry 0");
+    gaps->addEntry("Entry 1");
+    gaps->addEntry("Disabled", -1, CMenuItem::kDisabled);
+    gaps->addSeparator();
+    gaps->addEntry("Entry 4");
+    gaps->setStyle(kCheckStyle);
+    frame->addView(gaps);
+    // No check, but the current entry opens over the control.
+    COptionMenu* overControl = addMenu(14, 5, CRect(400, 150, 460, 170));
+    overControl->setStyle(kPopupStyle);
+    // Like the settings menu: popped up at a point, a check-style sub-menu and a plain one.
+    COptionMenu zoom;
+    COptionMenu presets;
+    COptionMenu settings(CRect(), &listener, 99);
+    zoom.setStyle(kCheckStyle);
+    for (const char* name : {"100%", "125%", "150%", "175%", "200%"}) zoom.addEntry(name);
+    for (const char* name : {"Half Down", "Bend Up 1oct", "Flat Pitch"}) presets.addEntry(name);
+    settings.setStyle(kPopupStyle);
+    settings.addEntry(&zoom, "Zoom");
+    settings.addEntry(&presets, "Factory Presets");
+    settings.addEntry("Reset");
+
+    constexpr PlatformKey up = kPlatformKeyUp, down = kPlatformKeyDown, right = kPlatformKeyRight,
+                          ret = kPlatformKeyReturn;
+    struct Case {
+        const char* what;
+        COptionMenu* opened; // a control clicked on, or the settings popped up at a point
+        COptionMenu* valued; // the menu whose value is set first
+        int value;
+        std::vector<PlatformKey> keys;
+        int column;         // the column expected to hold the highlight
+        COptionMenu* shown; // that column's menu
+        int highlighted;    // -1: none
+    } cases[] = {
+        {"a long list opens on its checked entry", longList, longList, 25, {}, 0, longList, 25},
+        {"Down gives the next entry", longList, longList, 25, {down}, 0, longList, 26},
+        {"Up the previous", longList, longList, 25, {up}, 0, longList, 24},
+        {"checked first entry: Up stays", longList, longList, 0, {up}, 0, longList, 0},
+        {"checked first entry: Down", longList, longList, 0, {down}, 0, longList, 1},
+        {"checked last entry: Down stays", longList, longList, 52, {down}, 0, longList, 52},
+        {"checked last entry: Up twice", longList, longList, 52, {up, up}, 0, longList, 50},
+        {"Down skips a disabled entry and a separator", gaps, gaps, 1, {down}, 0, gaps, 4},
+        {"Up skips them", gaps, gaps, 4, {up}, 0, gaps, 1},
+        {"a disabled checked entry is not highlighted", gaps, gaps, 2, {}, 0, gaps, -1},
+        {"but the keys move from it: Down", gaps, gaps, 2, {down}, 0, gaps, 4},
+        {"but the keys move from it: Up", gaps, gaps, 2, {up}, 0, gaps, 1},
+        {"a list opened over its control", overControl, overControl, 2, {down}, 0, overControl, 3},
+        {"settings: no checked entry", &settings, &settings, 1, {down}, 0, &settings, 0},
+        {"Right: a sub-menu on its checked entry", &settings, &zoom, 3, {down, right}, 1, &zoom, 3},
+        {"and the keys move from there", &settings, &zoom, 3, {down, right, down}, 1, &zoom, 4},
+        {"Return enters it too", &settings, &zoom, 3, {down, ret, up}, 1, &zoom, 2},
+        {"a sub-menu checked at its top", &settings, &zoom, 0, {down, right, up}, 1, &zoom, 0},
+        {"unchecked: its top", &settings, &presets, 2, {down, down, right}, 1, &presets, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        listener.calls.clear();
+        c.valued->setValue(static_cast<float>(c.value));
+        if (c.opened == &settings) {
+            ASSERT_TRUE(settings.popup(frame, CPoint(20, 20)));
+        } else {
+            const CRect r = c.opened->getViewSize();
+            clickAt(r.left + 5, r.top + 5);
+        }
+        ASSERT_NE(overlay(), nullptr);
+        for (PlatformKey k : c.keys) EXPECT_TRUE(window->key(k));
+        ASSERT_EQ(overlay()->columnCount(), c.column + 1);
+        EXPECT_EQ(overlay()->highlighted(c.column), c.highlighted);
+        // The row drawn highlighted is that entry, and no other.
+        window->render();
+        const int first = overlay()->firstVisible(c.column);
+        for (int i = first; i < first + overlay()->visibleRows(c.column); ++i) {
+            if (c.shown->getEntry(i)->isSeparator()) continue;
+            const CRect r = overlay()->entryRect(c.column, i);
+            const uint32_t pixel = window->pixel(static_cast<int>(px(r.right)) - 2,
+                                                 static_cast<int>(px((r.top + r.bottom) / 2)));
+            const bool drawnHighlighted = pixel == 0xFF3C6EA0u; // the list's highlight colour
+            EXPECT_EQ(drawnHighlighted, i == c.highlighted) << "row " << i;
+        }
+        CMenuItem* item = c.shown->getEntry(c.highlighted);
+        if (!item || item->getSubmenu()) {
+            window->key(kPlatformKeyEscape);
+            fadeOut();
+            EXPECT_TRUE(listener.calls.empty());
+            continue;
+        }
+        // Return chooses it.
+        window->key(ret);
+        fadeOut();
+        EXPECT_EQ(overlay(), nullptr) << "chosen, the list closed";
+        if (overlay()) {
+            overlay()->cancel();
+            fadeOut();
+        }
+        int32_t index = -1;
+        EXPECT_EQ(c.opened->getLastItemMenu(index), c.shown);
+        EXPECT_EQ(index, c.highlighted);
+    }
+}
+
 TEST_F(OptionMenuTest, RemovingTheMenuWhileOpenClosesTheList) {
     COptionMenu* menu = addMenu(2, 4);
     clickAt(50, 100);

@@ -129,6 +129,82 @@ TEST_F(PanelTest, TooltipsWaitForTheMouseToRestAndFollowTheViewUnderIt) {
     EXPECT_EQ(frame->shownTooltip(), "");
 }
 
+TEST_F(PanelTest, ATooltipHiddenByAMoveComesBackWhenThePointerRests) {
+    const std::string tip = "Controls the pitch sweep.";
+    frame->enableTooltips(true, 1000);
+    enum class Then { Rest, KeepMoving, LeaveTheView, LeaveTheFrame, Press, OpenAMenu };
+    struct Case {
+        const char* what;
+        Then then;
+        int at; // ms after the last move of the glide: before the hide (200 ms) or after it
+        bool showsAgain;
+    } cases[] = {
+        {"resting", Then::Rest, 0, true},
+        {"moving on in small steps, then resting", Then::KeepMoving, 400, true},
+        {"leaving the view", Then::LeaveTheView, 400, false},
+        {"leaving the frame before the hide", Then::LeaveTheFrame, 100, false},
+        {"leaving the frame", Then::LeaveTheFrame, 400, false},
+        {"a press before the hide", Then::Press, 100, false},
+        {"a press", Then::Press, 400, false},
+        {"a menu opening", Then::OpenAMenu, 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Glide onto the knob in one-point steps and rest: its tooltip shows.
+        for (int x = 100; x <= 135; ++x) {
+            moveTo(x, 114);
+            window->advance(16);
+        }
+        window->advance(1000);
+        ASSERT_EQ(frame->shownTooltip(), tip);
+        // Glide on: the third step is more than 2 points from where it showed.
+        for (int x = 136; x <= 140; ++x) {
+            window->advance(16);
+            moveTo(x, 114);
+        }
+        uint64_t lastMove = window->nowMilliseconds();
+        window->advance(static_cast<uint64_t>(c.at));
+        switch (c.then) {
+        case Then::Rest:
+            break;
+        case Then::KeepMoving:
+            for (int step = 0; step < 30; ++step) {
+                moveTo(140, 114 + step % 2);
+                window->advance(100);
+                EXPECT_EQ(frame->shownTooltip(), "") << "still moving";
+            }
+            lastMove = window->nowMilliseconds() - 100;
+            break;
+        case Then::LeaveTheView:
+            moveTo(60, 250);
+            break;
+        case Then::LeaveTheFrame:
+            window->exitMouse();
+            break;
+        case Then::Press:
+            window->mouseDown(px(140), px(114));
+            window->mouseUp(px(140), px(114));
+            break;
+        case Then::OpenAMenu:
+            ASSERT_TRUE(menu->popup());
+            break;
+        }
+        window->advance(lastMove + 999 - window->nowMilliseconds());
+        EXPECT_EQ(frame->shownTooltip(), "") << "hidden, waiting as for a first tooltip";
+        window->advance(1);
+        EXPECT_EQ(frame->shownTooltip(), c.showsAgain ? tip : "");
+        window->advance(5000);
+        EXPECT_EQ(frame->shownTooltip(), c.showsAgain ? tip : "");
+        if (menu->isOpen()) {
+            menu->getOverlay()->cancel();
+            window->advance(OptionMenuOverlay::kFadeMilliseconds + 30);
+        }
+        // Off the knob long enough that the next tooltip waits the whole delay.
+        moveTo(60, 250);
+        window->advance(2000);
+    }
+}
+
 TEST_F(PanelTest, AToolTipStaysInsideTheFrame) {
     frame->enableTooltips(true, 1000);
     knob->setViewSize(CRect(480, 280, 520, 310));
