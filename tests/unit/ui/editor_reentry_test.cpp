@@ -262,6 +262,7 @@ TEST_P(HostClosesInside, TheCallOfTheSettingsPath) {
         GTEST_SKIP() << path.name << " makes no " << hostCallName(call)
                      << (editOpen ? " with a value edit open" : " without a value edit");
     openWithEdit(editOpen);
+    if (HasFatalFailure()) return;
     closeInside(call);
     path.act(*this);
     EXPECT_EQ(view, nullptr) << "the host closed it";
@@ -289,6 +290,7 @@ TEST_P(SettingsPathCalls, AreTheOnesTheTableNames) {
     const SettingsPath& path = std::get<0>(GetParam());
     const bool editOpen = std::get<1>(GetParam());
     openWithEdit(editOpen);
+    if (HasFatalFailure()) return;
     path.act(*this);
     std::string made;
     for (const char call : std::string("rbpe")) {
