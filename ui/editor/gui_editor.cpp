@@ -143,6 +143,7 @@ bool GUIEditor::open(void* parent, const PlatformType& /*type*/) {
 
 void GUIEditor::close() {
     opened = false;
+    zoomToSendBack = false; // a closed view tells the host nothing more
     if (frame) {
         CFrame* closing = frame;
         frame = nullptr;
@@ -194,7 +195,14 @@ void GUIEditor::followZoom() {
         return;
     }
     IPtr<GUIEditor> keepAlive(this); // the host may close and release the view inside
-    if (wanted != zoomInForce && !askHostForZoom(wanted)) restoreZoomSetting();
+    if (wanted != zoomInForce) {
+        // Agreed, the zoom is the host's own or a menu choice it hears of next: nothing of
+        // an earlier refusal is left to tell it.
+        if (askHostForZoom(wanted))
+            zoomToSendBack = false;
+        else
+            restoreZoomSetting();
+    }
     syncSettingMenu(Mirelo::kParamZoom);
 }
 
@@ -212,19 +220,44 @@ void GUIEditor::showZoom(const Zoom& zoom) {
     setFrameZoom(zoom.effective);
 }
 
+ParamValue GUIEditor::zoomSettingInForce() const {
+    const auto tag = static_cast<ParamID>(Mirelo::kParamZoom);
+    return controller->plainParamToNormalized(tag,
+                                              std::round((zoomInForce.user - 1.0) / kZoomStep));
+}
+
 void GUIEditor::restoreZoomSetting() {
     if (!controller || userZoom() == zoomInForce.user) return;
+    controller->setParamNormalized(static_cast<ParamID>(Mirelo::kParamZoom), zoomSettingInForce());
+    // A value the host set itself goes back to it (a menu choice it never heard of), but not
+    // from inside its own call: on the next turn of its run loop.
+    if (!choosingFromMenu && opened) zoomToSendBack = true;
+}
+
+void PLUGIN_API GUIEditor::onTimer() {
+    IPtr<GUIEditor> keepAlive(this); // the host may close and release the view inside an edit
+    if (zoomToSendBack) sendZoomBack();
+    VSTGUIEditor::onTimer();
+}
+
+void GUIEditor::sendZoomBack() {
+    zoomToSendBack = false;
+    if (!controller) return;
     const auto tag = static_cast<ParamID>(Mirelo::kParamZoom);
-    const ParamValue v =
-        controller->plainParamToNormalized(tag, std::round((zoomInForce.user - 1.0) / kZoomStep));
-    controller->setParamNormalized(tag, v);
-    // A value the host set itself goes back through it; a menu choice it never heard of.
-    if (!choosingFromMenu) controller->performEdit(tag, v);
+    const ParamValue v = zoomSettingInForce();
+    // One gesture, ended even when the host closes the view inside it.
+    controller->beginEdit(tag);
+    controller->performEdit(tag, v);
+    controller->endEdit(tag);
 }
 
 void GUIEditor::setFrameZoom(double zoom) {
     if (!frame) return;
+    // A new zoom ends an open value edit, whose commit goes through the host: the host may
+    // close and release the view inside.
+    IPtr<GUIEditor> keepAlive(this);
     frame->setZoom(zoom);
+    if (!frame) return;
     // The window takes the view's whole-pixel size (910 × 542 at 175 %), as the host does.
     frame->setSize(rect.getWidth(), rect.getHeight());
 }

@@ -38,6 +38,8 @@ public:
 
     // The "Knob Mode" setting: "Linear" drags, "Circular" follows the pointer's angle.
     int32_t getKnobMode() const override;
+    // The idle tick on the host's run loop: also tells the host of a zoom it set that went back.
+    void PLUGIN_API onTimer() SMTG_OVERRIDE;
 
     // IControlListener: every control and the settings menu report here.
     void valueChanged(VSTGUI::CControl* control) override;
@@ -143,6 +145,10 @@ private:
     void showZoom(const Zoom& zoom);
     // The host refused a size: the "Zoom" setting goes back to the zoom in force.
     void restoreZoomSetting();
+    // The normalized "Zoom" setting of the zoom in force.
+    ParamValue zoomSettingInForce() const;
+    // Begin, perform and end of the zoom in force, to a host whose zoom went back.
+    void sendZoomBack();
     void forgetViews();
     void takeProcessorWords();
 
@@ -153,6 +159,9 @@ private:
     Zoom zoomHostHas;
     // A settings-menu choice is being handed to the controller (the host has not heard of it).
     bool choosingFromMenu = false;
+    // A zoom the host set went back; the host hears of it on the next idle tick, after the
+    // call it was set in.
+    bool zoomToSendBack = false;
     const Mirelo::ProcessorWordSource* wordSource = nullptr;
 };
 

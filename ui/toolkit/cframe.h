@@ -97,7 +97,9 @@ public:
     // shortcuts otherwise.
     bool wantsKeys() const { return modalView || keyboardFocusTaken; }
 
-    // Runs after the event being handled (a menu pops up after its mouse-down).
+    // Runs after the event being handled (a menu pops up after its mouse-down). A frame that
+    // closes during the event drops the work unrun: what func holds it lets go of then, not
+    // in func's body.
     void doAfterEventProcessing(std::function<void()> func);
     // Calls func once after delayMs on the frame's timer; returns an id for cancelTimer.
     uint32_t addTimer(uint32_t delayMs, std::function<void()> func);

@@ -171,11 +171,10 @@ CMouseEventResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons)
     if (button != kLButton && button != kRButton) return kMouseEventNotHandled;
     CFrame* frame = getFrame();
     if (!frame) return kMouseEventNotHandled;
-    // After the event, so the click that opens the list is not the first one it sees.
-    remember();
-    frame->doAfterEventProcessing([this] {
-        if (isAttached()) popup();
-        forget();
+    // After the event, so the click that opens the list is not the first one it sees. The work
+    // holds the menu: a frame that closes before then drops it unrun, and so lets go of it.
+    frame->doAfterEventProcessing([menu = SharedPointer<COptionMenu>(this)] {
+        if (menu->isAttached()) menu->popup();
     });
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }

@@ -390,5 +390,35 @@ TEST_F(OptionMenuTest, AMenuHeldByValueMayDieWhileOpen) {
     EXPECT_TRUE(listener.calls.empty());
 }
 
+// The list opens after the click's event; a frame that closes during that event (a host that
+// closes the view inside the commit of an edit the click ends) lets go of the menu all the same.
+TEST_F(OptionMenuTest, AFrameClosedDuringTheClickThatOpensTheListLetsGoOfTheMenu) {
+    struct CountedMenu : COptionMenu {
+        CountedMenu(const CRect& r, int* deaths) : COptionMenu(r), deaths(deaths) {}
+        ~CountedMenu() override { ++*deaths; }
+        int* deaths;
+    };
+    struct ClosingListener : IControlListener {
+        CFrame** frame;
+        explicit ClosingListener(CFrame** frame) : frame(frame) {}
+        void valueChanged(CControl*) override {
+            (*frame)->close();
+            *frame = nullptr;
+        }
+    } closing(&frame);
+    int deaths = 0;
+    auto* menu = new CountedMenu(CRect(34, 92, 84, 112), &deaths);
+    menu->addEntry("One");
+    frame->addView(menu);
+    auto* field = new CTextEdit(CRect(200, 92, 260, 112), &closing, 3, "1");
+    frame->addView(field);
+    clickAt(230, 100);
+    ASSERT_TRUE(field->isEditing());
+    window->type("2");
+    clickAt(50, 100); // commits the field, which closes the frame: the list never opens
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(deaths, 1);
+}
+
 } // namespace
 } // namespace toolkit_test

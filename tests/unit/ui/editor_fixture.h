@@ -142,11 +142,11 @@ struct EditorFixture : ::testing::Test, HostedController {
         click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         return true;
     }
-    // Right-clicks the panel and clicks entry index of subMenu (or of the main menu) with the
-    // mouse, as a user does; the choice arrives once the list has faded.
-    bool clickSetting(COptionMenu* subMenu, int32_t index) {
+    // Right-clicks the panel (at `at`, in points) and clicks entry index of subMenu (or of the
+    // main menu) with the mouse, as a user does; the choice arrives once the list has faded.
+    bool clickSetting(COptionMenu* subMenu, int32_t index, CPoint at = CPoint(260, 300)) {
         COptionMenu& main = view->menu->mainMenu;
-        click(260, 300, kPlatformRButton);
+        click(at.x, at.y, kPlatformRButton);
         window->advance(20);
         OptionMenuOverlay* overlay = main.getOverlay();
         if (!overlay) return false;

@@ -29,6 +29,16 @@ struct HostSettingsFixture : EditorFixture {
         EXPECT_EQ(menu().zoomMenu.getCurrentIndex(), std::lround((zoomFactor - 1) * 4));
         EXPECT_DOUBLE_EQ(view->userZoom(), zoomFactor);
     }
+    // The zoom setting went back to the host as one gesture of its own: begin, the value in
+    // force, end.
+    void expectZoomSentBack(double normalized) {
+        const std::vector<Edit> edits = editsOf(Mirelo::kParamZoom);
+        ASSERT_EQ(edits.size(), 3u);
+        EXPECT_EQ(edits[0].kind, 'b');
+        EXPECT_EQ(edits[1].kind, 'p');
+        EXPECT_EQ(edits[1].value, normalized);
+        EXPECT_EQ(edits[2].kind, 'e');
+    }
 };
 
 TEST_F(HostSettingsFixture, TheOpenEditorFollowsEverySettingTheHostSets) {
@@ -190,8 +200,8 @@ TEST_F(HostSettingsFixture, ARefusedSizeOnAttachKeepsTheSizeTheHostHas) {
     EXPECT_EQ(plugFrame.resizes.size(), 1u);
     expectZoom(1.0, 520, 310);
     EXPECT_EQ(controller->getParamNormalized(Mirelo::kParamZoom), 0.0);
-    ASSERT_EQ(editsOf(Mirelo::kParamZoom).size(), 1u); // the host hears the setting went back
-    EXPECT_EQ(editsOf(Mirelo::kParamZoom)[0].value, 0.0);
+    plugFrame.runLoop.tick();
+    expectZoomSentBack(0.0); // the host hears the setting went back
 }
 
 TEST_F(HostSettingsFixture, ARefusedSizeLeavesThePreviousZoomInForce) {
@@ -211,8 +221,8 @@ TEST_F(HostSettingsFixture, ARefusedSizeLeavesThePreviousZoomInForce) {
     controller->setParamNormalized(Mirelo::kParamZoom, 1.0);
     expectZoom(1.25, 650, 387);
     EXPECT_EQ(controller->getParamNormalized(Mirelo::kParamZoom), 0.25);
-    ASSERT_EQ(editsOf(Mirelo::kParamZoom).size(), 1u);
-    EXPECT_EQ(editsOf(Mirelo::kParamZoom)[0].value, 0.25);
+    plugFrame.runLoop.tick();
+    expectZoomSentBack(0.25);
 
     // A new content scale: the window keeps its size and the frame its zoom.
     FUnknownPtr<IPlugViewContentScaleSupport> scale(static_cast<IPlugView*>(view));
@@ -240,6 +250,71 @@ TEST_F(HostSettingsFixture, AContentScaleBeforeAttachingSizesTheView) {
     EXPECT_TRUE(plugFrame.resizes.empty());
     EXPECT_DOUBLE_EQ(zoom(), 1.5);
     EXPECT_EQ(window->width(), 780);
+}
+
+// A refused zoom goes back to the host only after the host's own call has returned (a host may
+// not expect an edit from inside its setParamNormalized, setComponentState or attached), on
+// the host's run loop, as a gesture.
+TEST_F(HostSettingsFixture, ARefusedZoomGoesBackAfterTheHostsCallAsAGesture) {
+    struct Case {
+        const char* hostCall;
+        std::function<tresult()> call; // refused by the host, from 125 % in force
+    };
+    const Case cases[] = {
+        {"setParamNormalized",
+         [&] {
+             EXPECT_EQ(openEditor(), kResultOk);
+             plugFrame.refuse = true;
+             return handler.asHost(
+                 [&] { return controller->setParamNormalized(Mirelo::kParamZoom, 1.0); });
+         }},
+        {"setComponentState",
+         [&] {
+             EXPECT_EQ(openEditor(), kResultOk);
+             plugFrame.refuse = true;
+             auto values = defaultStateValues();
+             values[Mirelo::kParamZoom - 1] = 4; // "200%"
+             StateStream state(stateBytes(values));
+             return handler.asHost([&] { return controller->setComponentState(&state.stream); });
+         }},
+        {"attached",
+         [&] {
+             auto* made = static_cast<GUIEditor*>(controller->createView("editor"));
+             ViewRect size;
+             made->getSize(&size);
+             controller->setParamNormalized(Mirelo::kParamZoom, 1.0); // after the host asked
+             plugFrame.refuse = true;
+             return handler.asHost([&] { return attach(made); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostCall);
+        plugFrame.refuse = false;
+        controller->setParamNormalized(Mirelo::kParamZoom, 0.25);
+        handler.edits.clear();
+        EXPECT_EQ(c.call(), kResultOk);
+        expectZoom(1.25, 650, 387);
+        EXPECT_TRUE(handler.edits.empty()) << "nothing inside the host's call";
+        plugFrame.runLoop.tick();
+        expectZoomSentBack(0.25);
+        for (const Edit& e : handler.edits) EXPECT_FALSE(e.insideHostCall);
+        plugFrame.runLoop.tick();
+        EXPECT_EQ(handler.edits.size(), 3u) << "once";
+        closeEditor();
+    }
+}
+
+TEST_F(HostSettingsFixture, ARefusedZoomIsNotSentByAViewClosedBeforeTheRunLoopTurns) {
+    ASSERT_EQ(openEditor(), kResultOk);
+    handler.edits.clear();
+    plugFrame.refuse = true;
+    controller->setParamNormalized(Mirelo::kParamZoom, 1.0);
+    view->removed();
+    plugFrame.runLoop.tick();
+    plugFrame.refuse = false;
+    ASSERT_EQ(view->attached(kParent, kX11), kResultOk); // the same view, open again
+    plugFrame.runLoop.tick();
+    EXPECT_TRUE(handler.edits.empty());
 }
 
 } // namespace

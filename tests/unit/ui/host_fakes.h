@@ -62,6 +62,7 @@ struct Edit {
     char kind; // 'b'egin, 'p'erform, 'e'nd
     ParamID id;
     ParamValue value;
+    bool insideHostCall = false; // made while one of the host's own calls into the plug-in ran
 };
 
 // Records edits; duringEdit, when set, runs inside each begin, perform and end as a host's own
@@ -78,16 +79,31 @@ public:
         restarts.push_back(flags);
         return kResultOk;
     }
+    // Makes call as the host's own call into the plug-in (setParamNormalized,
+    // setComponentState, attached): edits that arrive meanwhile are marked as inside it.
+    template <typename Call>
+    auto asHost(Call&& call) {
+        struct Depth {
+            explicit Depth(int& d) : d(d) { ++d; }
+            ~Depth() { --d; }
+            int& d;
+        } depth(hostCallDepth);
+        return call();
+    }
+
     std::vector<Edit> edits;
     std::vector<int32> restarts;
     std::function<void(const Edit&)> duringEdit;
 
 private:
-    tresult record(const Edit& e) {
+    tresult record(Edit e) {
+        e.insideHostCall = hostCallDepth > 0;
         edits.push_back(e);
         if (duringEdit) duringEdit(e);
         return kResultOk;
     }
+
+    int hostCallDepth = 0;
 };
 
 // A component state as the processor writes it: 8-byte header, then doubles for 1..49.
