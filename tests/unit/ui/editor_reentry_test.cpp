@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -253,18 +254,14 @@ struct PathFixture : ReentryFixture {
 using PathCall = std::tuple<SettingsPath, char, bool>;
 struct HostClosesInside : PathFixture, ::testing::WithParamInterface<PathCall> {};
 
-// Combinations whose path never makes that call are skipped, by name.
+// Only the calls each path makes (the test below holds the table to that).
 TEST_P(HostClosesInside, TheCallOfTheSettingsPath) {
-    const SettingsPath& path = std::get<0>(GetParam());
     const char call = std::get<1>(GetParam());
     const bool editOpen = std::get<2>(GetParam());
-    if (!std::strchr(editOpen ? path.callsWithEdit : path.callsWithoutEdit, call))
-        GTEST_SKIP() << path.name << " makes no " << hostCallName(call)
-                     << (editOpen ? " with a value edit open" : " without a value edit");
     openWithEdit(editOpen);
     if (HasFatalFailure()) return;
     closeInside(call);
-    path.act(*this);
+    std::get<0>(GetParam()).act(*this);
     EXPECT_EQ(view, nullptr) << "the host closed it";
     EXPECT_EQ(controller->editor, nullptr) << "and the view is gone once the call returned";
     EXPECT_EQ(OffscreenPlatformFrame::last(), nullptr);
@@ -272,10 +269,18 @@ TEST_P(HostClosesInside, TheCallOfTheSettingsPath) {
     disarm();
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, HostClosesInside,
-                         ::testing::Combine(::testing::ValuesIn(kSettingsPaths),
-                                            ::testing::Values('r', 'b', 'p', 'e'),
-                                            ::testing::Bool()),
+// Every host call of every path, with a value edit open and without, as the table names them.
+std::vector<PathCall> callsThePathsMake() {
+    std::vector<PathCall> out;
+    for (const SettingsPath& path : kSettingsPaths)
+        for (const bool editOpen : {false, true})
+            for (const char* call = editOpen ? path.callsWithEdit : path.callsWithoutEdit; *call;
+                 ++call)
+                out.emplace_back(path, *call, editOpen);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HostClosesInside, ::testing::ValuesIn(callsThePathsMake()),
                          [](const ::testing::TestParamInfo<PathCall>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     hostCallName(std::get<1>(info.param)) +
