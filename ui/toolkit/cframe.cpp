@@ -1,6 +1,7 @@
 #include "ui/toolkit/cframe.h"
 #include "ui/toolkit/cdrawcontext.h"
 #include "ui/toolkit/ctextedit.h"
+#include "ui/toolkit/option_menu_overlay.h"
 #include "ui/toolkit/tooltip_view.h"
 #include <cairo.h>
 #include <chrono>
@@ -510,6 +511,17 @@ bool CFrame::platformKeyDown(const PlatformKeyEvent& key) {
 void CFrame::platformFocusLost() {
     EventScope scope(this);
     keyboardFocusTaken = false;
+    if (dynamic_cast<CTextEdit*>(focusView)) setFocusView(nullptr);
+}
+
+void CFrame::platformHidden() {
+    EventScope scope(this);
+    // Its release will not come: the drag ends as the next click would end it.
+    if (getMouseDownView()) onMouseCancel();
+    // Unlike cancelModalAndEditing, a text edit keeps its text, as on a click elsewhere. An
+    // open menu chooses nothing; one fading out after a choice still delivers it.
+    auto* menu = dynamic_cast<OptionMenuOverlay*>(modalView);
+    if (!(menu && menu->isClosing())) dropModalView();
     if (dynamic_cast<CTextEdit*>(focusView)) setFocusView(nullptr);
 }
 

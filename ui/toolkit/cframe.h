@@ -132,6 +132,7 @@ public:
                             uint32_t buttons) override;
     bool platformKeyDown(const PlatformKeyEvent& key) override;
     void platformFocusLost() override;
+    void platformHidden() override;
     void platformTimer() override;
 
     // Called by views that go away, so the frame forgets them.

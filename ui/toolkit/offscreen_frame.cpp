@@ -207,4 +207,9 @@ void OffscreenPlatformFrame::loseFocus() {
     callback->platformFocusLost();
 }
 
+void OffscreenPlatformFrame::hide() {
+    popupGrab = false;
+    callback->platformHidden();
+}
+
 } // namespace VSTGUI

@@ -72,6 +72,8 @@ public:
     bool type(const std::string& utf8);
     void exitMouse();
     void loseFocus();
+    // The host hides the window: grabs end with it.
+    void hide();
     bool hasKeyboardFocus() const { return keyboardFocus; }
     bool hasPopupGrab() const { return popupGrab; }
     bool hasKeyboard() const { return keyboardFocus || popupGrab; }

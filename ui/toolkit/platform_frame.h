@@ -75,6 +75,10 @@ public:
     virtual bool platformKeyDown(const PlatformKeyEvent& key) = 0;
     // The window lost the keyboard focus it had taken (a text edit then commits).
     virtual void platformFocusLost() = 0;
+    // The window went out of sight (the host or the window manager hid it, or a window it lies
+    // in): the window system ended its grabs and a release may never come. An open menu closes
+    // choosing nothing, a text edit ends as a click elsewhere ends it, a drag ends.
+    virtual void platformHidden() = 0;
     // A timer the frame asked for (requestTimer) has run out.
     virtual void platformTimer() = 0;
 };

@@ -125,6 +125,21 @@ TEST_F(ControlsTest, EscapeCancelsAKnobDrag) {
     EXPECT_EQ(listener.count("end 19"), 1);
 }
 
+TEST_F(ControlsTest, AKnobDragEndsWhenTheWindowIsHiddenUnderIt) {
+    // The release never comes; the drag ends as the next click would end it, and the pointer
+    // moving over the shown window again, no button down, turns nothing.
+    editor.knobMode = kLinearMode;
+    CKnob* knob = addKnob(19, 0.3f);
+    window->mouseDown(px(120), px(120));
+    window->mouseMove(px(120), px(60), kPlatformLButton);
+    window->hide();
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.3f);
+    EXPECT_EQ(listener.count("begin 19"), 1);
+    EXPECT_EQ(listener.count("end 19"), 1);
+    window->mouseMove(px(120), px(20));
+    EXPECT_FLOAT_EQ(knob->getValue(), 0.3f);
+}
+
 TEST_F(ControlsTest, WheelStepsAndEndsItsGestureAfterAPause) {
     CKnob* knob = addKnob(8, 0.5f);
     window->wheel(px(120), px(120), 1);

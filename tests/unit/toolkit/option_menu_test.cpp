@@ -84,6 +84,26 @@ TEST_F(OptionMenuTest, AClickOutsideTheListCancels) {
     EXPECT_EQ(index, -1);
 }
 
+TEST_F(OptionMenuTest, HidingTheWindowClosesAnOpenListButNotAChoiceOnItsWay) {
+    COptionMenu* menu = addMenu(13, 5);
+    menu->setValue(2);
+    clickAt(50, 100);
+    ASSERT_NE(overlay(), nullptr);
+    window->hide();
+    EXPECT_EQ(frame->getModalView(), nullptr) << "closed at once";
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(menu->getCurrentIndex(), 2);
+    EXPECT_TRUE(listener.calls.empty()) << "choosing nothing";
+
+    clickAt(50, 100);
+    clickEntry(0, 4);
+    window->hide(); // during the fade
+    fadeOut();
+    EXPECT_EQ(menu->getCurrentIndex(), 4);
+    EXPECT_EQ(listener.calls,
+              (Calls{"begin 13", "host begin 13", "changed 13", "host end 13", "end 13"}));
+}
+
 TEST_F(OptionMenuTest, WhileOpenTheListTakesEveryClick) {
     addMenu(12, 3);
     SharedPointer<CBitmap> bitmap = makeOwned(makeBitmap(30, 40, {0xFF000000, 0xFFFFFFFF}, 20));

@@ -48,14 +48,23 @@ TEST_F(TextEditTest, ReturnCommitsTheTypedTextThroughTheConversion) {
 }
 
 TEST_F(TextEditTest, EveryWayOfCommittingOrCancelling) {
-    enum Ending { kReturn, kEnter, kTab, kClickElsewhere, kClickOtherField, kFocusLost, kEscape };
+    enum Ending {
+        kReturn,
+        kEnter,
+        kTab,
+        kClickElsewhere,
+        kClickOtherField,
+        kFocusLost,
+        kWindowHidden,
+        kEscape
+    };
     struct Case {
         Ending ending;
         bool commits;
     };
     const Case cases[] = {{kReturn, true},         {kEnter, true},           {kTab, true},
                           {kClickElsewhere, true}, {kClickOtherField, true}, {kFocusLost, true},
-                          {kEscape, false}};
+                          {kWindowHidden, true},   {kEscape, false}};
     for (const Case& c : cases) {
         edit->setText("50.00");
         edit->setValue(0.5f);
@@ -80,6 +89,9 @@ TEST_F(TextEditTest, EveryWayOfCommittingOrCancelling) {
             break;
         case kFocusLost:
             window->loseFocus();
+            break;
+        case kWindowHidden:
+            window->hide();
             break;
         case kEscape:
             window->key(kPlatformKeyEscape);

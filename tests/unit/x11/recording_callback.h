@@ -47,6 +47,7 @@ public:
         return true;
     }
     void platformFocusLost() override { ++focusLosses; }
+    void platformHidden() override { ++hides; }
     void platformTimer() override { ++timers; }
 
     std::vector<MouseCall> of(MouseCall::Kind kind) const {
@@ -59,7 +60,7 @@ public:
         draws.clear();
         mouse.clear();
         keys.clear();
-        focusLosses = timers = 0;
+        focusLosses = timers = hides = 0;
     }
 
     uint32_t colour = kColour; // what the next paints use
@@ -68,6 +69,7 @@ public:
     std::vector<VSTGUI::PlatformKeyEvent> keys;
     int focusLosses = 0;
     int timers = 0;
+    int hides = 0;
 };
 
 } // namespace X11Test

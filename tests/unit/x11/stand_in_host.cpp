@@ -18,6 +18,7 @@ StandInHost::StandInHost(FakeRunLoop& runLoop, int x, int y, int width, int heig
         return;
     }
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    root = screen->root;
     protocols = atom("WM_PROTOCOLS");
     takeFocus = atom("WM_TAKE_FOCUS");
     const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
@@ -120,6 +121,47 @@ xcb_window_t StandInHost::inputFocus() const {
     const xcb_window_t f = reply ? reply->focus : XCB_NONE;
     std::free(reply);
     return f;
+}
+
+void StandInHost::hide() {
+    xcb_unmap_window(connection, topLevel);
+    // ICCCM's withdrawal: a synthetic UnmapNotify to the root tells the window manager.
+    xcb_unmap_notify_event_t notify{};
+    notify.response_type = XCB_UNMAP_NOTIFY;
+    notify.event = root;
+    notify.window = topLevel;
+    char event[32] = {};
+    std::memcpy(event, &notify, sizeof(notify));
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   event);
+    xcb_flush(connection);
+}
+
+void StandInHost::show() {
+    xcb_map_window(connection, topLevel);
+    xcb_flush(connection);
+}
+
+void StandInHost::setEmbedMapped(bool mapped) {
+    if (mapped)
+        xcb_map_window(connection, socket);
+    else
+        xcb_unmap_window(connection, socket);
+    xcb_flush(connection);
+}
+
+bool StandInHost::embedViewable() const {
+    auto* reply = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, socket), nullptr);
+    const bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
+
+void StandInHost::takeKeyboard() {
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, proxy, XCB_CURRENT_TIME);
+    xcb_flush(connection);
 }
 
 void PLUGIN_API StandInHost::onFDIsSet(Linux::FileDescriptor) {

@@ -31,6 +31,18 @@ public:
     void setTakeFocusDelay(int milliseconds) { takeFocusDelay = milliseconds; }
     // The window that has the keyboard now.
     xcb_window_t inputFocus() const;
+    xcb_window_t topLevelWindow() const { return topLevel; }
+
+    // Hides the top-level as a GTK host hides its plug-in window (unmapped and withdrawn from
+    // the window manager, which lets go of it) and shows it again.
+    void hide();
+    void show();
+    // Unmaps or maps again the window the editor embeds in, the top-level staying as it is.
+    void setEmbedMapped(bool mapped);
+    // Whether the embed window is viewable (it and every window above it mapped).
+    bool embedViewable() const;
+    // Takes the keyboard for its own window, as a window that pops up does.
+    void takeKeyboard();
 
     // Key presses and clicks that reached the host's own windows (key codes).
     std::vector<uint8_t> keys;
@@ -54,6 +66,7 @@ private:
 
     FakeRunLoop& loop;
     xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_NONE;
     xcb_window_t topLevel = XCB_NONE;
     xcb_window_t socket = XCB_NONE;
     xcb_window_t proxy = XCB_NONE;

@@ -6,6 +6,8 @@ add_executable(x11_tests
     ${_x11_dir}/x11_input_test.cpp
     ${_x11_dir}/x11_frame_test.cpp
     ${_x11_dir}/x11_editor_input_test.cpp
+    ${_x11_dir}/x11_hidden_editor_test.cpp
+    ${_x11_dir}/editor_in_host.cpp
     ${_x11_dir}/fake_run_loop.cpp
     ${_x11_dir}/sent_bytes.cpp
     ${_x11_dir}/stand_in_host.cpp

@@ -1,138 +1,14 @@
 // The toolkit's frame in the X11 window of a host that a window manager (openbox) manages,
 // played with xdotool: value fields keep the keyboard whoever moves the X focus around the
 // click that starts the edit, and open menus hold pointer and keyboard as popup menus do.
-#include "tests/unit/x11/fake_run_loop.h"
-#include "tests/unit/x11/stand_in_host.h"
-#include "tests/unit/x11/window_manager.h"
-#include "tests/unit/x11/xvfb_server.h"
-#include "ui/toolkit/option_menu_overlay.h"
-#include "ui/toolkit/vstgui.h"
-
-#include <gtest/gtest.h>
-#include <memory>
-#include <string>
-#include <vector>
+#include "tests/unit/x11/editor_in_host.h"
 
 namespace X11Test {
 namespace {
 
 using namespace VSTGUI;
 
-struct Listener : IControlListener {
-    std::vector<std::string> changes;
-    void valueChanged(CControl* c) override {
-        int32_t index = -1;
-        auto* menu = dynamic_cast<COptionMenu*>(c);
-        COptionMenu* from = menu ? menu->getLastItemMenu(index) : nullptr;
-        changes.push_back(std::to_string(c->getTag()) + (from && from != menu ? " sub " : " ") +
-                          (menu ? std::to_string(index) : std::to_string(c->getValue())));
-    }
-};
-
-// The settings menu's way: a right click anywhere on the panel pops up a menu at the pointer.
-class RightClickMenu : public CView {
-public:
-    RightClickMenu(const CRect& size, COptionMenu* menu) : CView(size), menu(menu) {
-        setTransparency(true);
-    }
-    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override {
-        if (buttons.getButtonState() != kRButton) return kMouseEventNotImplemented;
-        menu->popup(getFrame(), localToFrame(where));
-        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
-    }
-
-private:
-    COptionMenu* menu;
-};
-
-class X11EditorInputTest : public ::testing::Test {
-protected:
-    static constexpr int kWidth = 300, kHeight = 150, kToolbar = 40;
-
-    static void SetUpTestSuite() {
-        server = new XvfbServer();
-        if (server->running()) manager = new WindowManager();
-    }
-    static void TearDownTestSuite() {
-        delete manager;
-        delete server;
-        manager = nullptr;
-        server = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(server->running()) << "Xvfb did not start";
-        ASSERT_TRUE(manager != nullptr && manager->running()) << "openbox did not start";
-        host = std::make_unique<StandInHost>(runLoop, 100, 100, kWidth, kHeight, kToolbar);
-        ASSERT_TRUE(host->ok());
-        config.runLoop = &runLoop;
-        frame = new CFrame(CRect(0, 0, kWidth, kHeight), &editor);
-        field = new CTextEdit(CRect(20, 20, 120, 40), &listener, 1, "0");
-        frame->addView(field);
-        list = new COptionMenu(CRect(20, 60, 120, 80), &listener, 2);
-        for (const char* entry : {"A", "B", "C", "D"}) list->addEntry(entry);
-        frame->addView(list);
-        // A main menu with two plain entries after a sub-menu of three.
-        settings = new COptionMenu(CRect(), &listener, 3);
-        auto* sub = new COptionMenu();
-        for (const char* entry : {"x", "y", "z"}) sub->addEntry(entry);
-        settings->addEntry(sub, "Sub");
-        sub->forget();
-        settings->addEntry("Plain 1");
-        settings->addEntry("Plain 2");
-        frame->addView(new RightClickMenu(CRect(150, 0, kWidth, kHeight), settings), field);
-        ASSERT_TRUE(frame->open(reinterpret_cast<void*>(uintptr_t(host->embedWindow())),
-                                kDefaultNative, &config));
-        runLoop.runFor(200);
-        const auto p = host->toolbarOnScreen(5, 5);
-        xdo("mousemove " + std::to_string(p.first) + " " + std::to_string(p.second), 100);
-    }
-
-    void TearDown() override {
-        if (frame) frame->close();
-        if (settings) settings->forget();
-        host.reset();
-    }
-
-    // xdotool clicks at a point of the editor (or of the host's toolbar), then the run loop.
-    void clickEditor(int x, int y, int button = 1, int runMs = 100) {
-        const auto p = host->onScreen(x, y);
-        clickAt(p.first, p.second, button, runMs);
-    }
-    void clickToolbar(int x, int y, int runMs = 100) {
-        const auto p = host->toolbarOnScreen(x, y);
-        clickAt(p.first, p.second, 1, runMs);
-    }
-    void clickAt(int x, int y, int button, int runMs) {
-        // Down and up, without the pause that xdotool's "click" makes.
-        const std::string b = std::to_string(button);
-        xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown " + b +
-                " mouseup " + b,
-            runMs);
-    }
-    void xdo(const std::string& arguments, int runMs = 40) {
-        ASSERT_TRUE(xdotool(arguments)) << arguments;
-        runLoop.runFor(runMs);
-    }
-    OptionMenuOverlay* overlay() const {
-        return dynamic_cast<OptionMenuOverlay*>(frame->getModalView());
-    }
-
-    static XvfbServer* server;
-    static WindowManager* manager;
-    FakeRunLoop runLoop;
-    std::unique_ptr<StandInHost> host;
-    X11::FrameConfig config;
-    VSTGUIEditorInterface editor;
-    Listener listener;
-    CFrame* frame = nullptr;
-    CTextEdit* field = nullptr;
-    COptionMenu* list = nullptr;
-    COptionMenu* settings = nullptr;
-};
-
-XvfbServer* X11EditorInputTest::server = nullptr;
-WindowManager* X11EditorInputTest::manager = nullptr;
+class X11EditorInputTest : public EditorInHostTest {};
 
 TEST_F(X11EditorInputTest, EveryClickOnAValueFieldEditsAndKeepsTheKeyboard) {
     // The window manager focuses the host's window for each click and sends it WM_TAKE_FOCUS;
@@ -156,6 +32,53 @@ TEST_F(X11EditorInputTest, EveryClickOnAValueFieldEditsAndKeepsTheKeyboard) {
     host->keys.clear();
     xdo("type 5");
     EXPECT_EQ(host->keys.size(), 1u) << "after the edit the host has its keys again";
+}
+
+TEST_F(X11EditorInputTest, AnotherApplicationActivatedAfterTheClickKeepsTheKeyboard) {
+    // Another application's top-level window, of a connection of its own, away from the
+    // editor: the pointer stays over the field.
+    StandInHost other(runLoop, 700, 100, 200, 100, kToolbar);
+    ASSERT_TRUE(other.ok());
+    enum Activation { kWindowManager, kItself, kAltTab };
+    struct Case {
+        const char* what;
+        Activation activation;
+    } cases[] = {
+        {"the window manager activates it (a pager, a task bar)", kWindowManager},
+        {"it takes the keyboard itself (a window that pops up)", kItself},
+        {"Alt+Tab", kAltTab},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->setTakeFocusDelay(20);
+        clickEditor(70, 30);
+        ASSERT_TRUE(field->isEditing());
+        runLoop.runFor(200); // some 300 ms after the click
+        switch (c.activation) {
+        case kWindowManager:
+            xdo("windowactivate " + std::to_string(other.topLevelWindow()), 0);
+            break;
+        case kItself:
+            other.takeKeyboard();
+            break;
+        case kAltTab:
+            xdo("key alt+Tab", 0);
+            break;
+        }
+        const auto otherHasIt = [&] {
+            const xcb_window_t f = other.inputFocus();
+            return f == other.focusProxy() || f == other.topLevelWindow();
+        };
+        ASSERT_TRUE(runUntil(otherHasIt)) << "the other application gets the keyboard";
+        runLoop.runFor(150);
+        other.keys.clear();
+        host->keys.clear();
+        xdo("key 7", 100);
+        EXPECT_EQ(other.keys.size(), 1u) << "it keeps the keyboard";
+        EXPECT_TRUE(host->keys.empty());
+        EXPECT_FALSE(field->isEditing()) << "the edit ended with the focus";
+        EXPECT_EQ(field->getText(), "0");
+    }
 }
 
 TEST_F(X11EditorInputTest, AClickIntoTheHostsWindowCommitsAndEscapeCancels) {

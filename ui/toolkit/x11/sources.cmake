@@ -4,6 +4,7 @@ pkg_check_modules(MIRELO_X11 REQUIRED IMPORTED_TARGET GLOBAL
 
 mirelo_area(ui/toolkit/x11
     SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/ancestor_watch.cpp
         ${CMAKE_CURRENT_LIST_DIR}/dirty_region.cpp
         ${CMAKE_CURRENT_LIST_DIR}/key_translation.cpp
         ${CMAKE_CURRENT_LIST_DIR}/pointer_input.cpp

@@ -5,6 +5,7 @@
 #include <cairo-xcb.h>
 #include <cairo.h>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace VSTGUI {
@@ -24,18 +25,29 @@ constexpr int kMaxFocusRetakes = 4;
 constexpr uint32_t kBaseEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                  XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                 XCB_EVENT_MASK_FOCUS_CHANGE;
+                                 XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
 constexpr uint32_t kKeyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
 
 bool validSize(int w, int h) {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
 }
 
+// The core state mask of a pointer button (none for wheels and extra buttons).
+uint16_t buttonMask(uint8_t detail) {
+    return detail >= 1 && detail <= 3 ? uint16_t(XCB_BUTTON_MASK_1 << (detail - 1)) : 0;
+}
+
+// Whether an event came with or after a request: events carry the low 16 bits of the
+// sequence number of the last request the server had read.
+bool notBefore(uint16_t eventSequence, uint32_t request) {
+    return int16_t(uint16_t(eventSequence - uint16_t(request))) >= 0;
+}
+
 } // namespace
 
 X11Frame::X11Frame(IPlatformFrameCallback* cb, std::shared_ptr<XcbConnection> c,
                    Steinberg::Linux::IRunLoop* loop)
-    : callback(cb), connection(std::move(c)), runLoop(loop),
+    : callback(cb), connection(std::move(c)), runLoop(loop), ancestors(*connection, this),
       serviceTimer(runLoop, [this] { onServiceTimer(); }),
       frameTimer(runLoop, [this] { onFrameTimer(); }) {}
 
@@ -55,6 +67,7 @@ X11Frame::~X11Frame() {
             xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, previousFocus, XCB_CURRENT_TIME);
         if (!windowGone) xcb_destroy_window(c, window);
     }
+    ancestors.clear();
     if (colormap != XCB_NONE) xcb_free_colormap(c, colormap);
     xcb_flush(c);
 }
@@ -83,6 +96,7 @@ bool X11Frame::open(uint32_t parent, int w, int h) {
     height = h;
     if (!createSurfaces(w, h)) return false;
     connection->attach(window, this);
+    ancestors.watch(window);
     if (!runLoop.watch(connection->fd(), [this] { onConnectionReadable(); })) return false;
     xcb_map_window(c, window);
     xcb_flush(c);
@@ -161,6 +175,7 @@ void X11Frame::takeKeyboardFocus() {
             std::free(reply);
         }
     }
+    activeAtEdit = activeWindow();
     focusWanted = true;
     focusLost = false;
     setKeyEvents(true);
@@ -202,6 +217,8 @@ bool X11Frame::grabForPopup() {
         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
     auto keyboardCookie =
         xcb_grab_keyboard(c, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    pointerGrabRequest = pointerCookie.sequence;
+    keyboardGrabRequest = keyboardCookie.sequence;
     auto* pointer = xcb_grab_pointer_reply(c, pointerCookie, nullptr);
     auto* keyboard = xcb_grab_keyboard_reply(c, keyboardCookie, nullptr);
     const bool pointerOk = pointer != nullptr && pointer->status == XCB_GRAB_STATUS_SUCCESS;
@@ -214,7 +231,7 @@ bool X11Frame::grabForPopup() {
         // Someone else holds one of them (the window manager, the host's own menu): no half
         // grab; the menu then works inside the window.
         if (keyboardOk) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        if (buttonsDown == 0) ungrabPointer();
+        releasePointerUnlessHeld();
     }
     xcb_flush(c);
     serviceTimer.start(kRepaintMilliseconds); // the replies may have queued events
@@ -227,31 +244,72 @@ void X11Frame::releasePopupGrab() {
     if (window == XCB_NONE || windowGone) return;
     xcb_ungrab_keyboard(connection->get(), XCB_CURRENT_TIME);
     // A button still down (the click that closed the menu) keeps the pointer to its release.
-    if (buttonsDown == 0) ungrabPointer();
+    releasePointerUnlessHeld();
     xcb_flush(connection->get());
 }
 
 bool X11Frame::focusTakenByTheClick() {
-    if (focusRetakes >= kMaxFocusRetakes || lastPressAt == 0 ||
+    if (keyboardGrabSincePress || focusRetakes >= kMaxFocusRetakes || lastPressAt == 0 ||
         nowMilliseconds() - lastPressAt > kFocusAfterClickMilliseconds)
         return false;
-    // The user can only have clicked elsewhere with the pointer elsewhere.
     auto* c = connection->get();
-    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr);
-    if (reply == nullptr) return false;
-    const bool inside = reply->same_screen && reply->win_x >= 0 && reply->win_y >= 0 &&
-                        reply->win_x < width && reply->win_y < height;
-    std::free(reply);
-    return inside;
+    const auto pointerCookie = xcb_query_pointer(c, window);
+    const auto focusCookie = xcb_get_input_focus(c);
+    auto* pointer = xcb_query_pointer_reply(c, pointerCookie, nullptr);
+    auto* focus = xcb_get_input_focus_reply(c, focusCookie, nullptr);
+    // The user can only have clicked elsewhere with the pointer elsewhere.
+    const bool inside = pointer != nullptr && pointer->same_screen && pointer->win_x >= 0 &&
+                        pointer->win_y >= 0 && pointer->win_x < width && pointer->win_y < height;
+    const xcb_window_t newFocus = focus != nullptr ? focus->focus : XCB_NONE;
+    std::free(pointer);
+    std::free(focus);
+    if (!inside) return false;
+    // Only the host's own windows answer the click; another application's window keeps what
+    // it took (Alt+Tab, a window that pops up), even with the pointer still over the editor.
+    const xcb_window_t root = connection->screen()->root;
+    const xcb_window_t top = ancestors.topLevel();
+    if (topLevelOf(c, root, newFocus) != top) return false;
+    // Nor when the window manager made another window the active one meanwhile.
+    const xcb_window_t active = activeWindow();
+    if (active != XCB_NONE && active != activeAtEdit && topLevelOf(c, root, active) != top)
+        return false;
+    return viewable();
 }
 
-void X11Frame::retakeFocus() {
+bool X11Frame::retakeFocus() {
     ++focusRetakes;
     // The server's time now, not the click's: a request still on its way with the click's
-    // time (the window manager's, the host's answer to it) then comes too late to count.
+    // time (the window manager's, the host's answer to it) then comes too late to count,
+    // while whatever the user does from now on still wins over it.
+    const uint32_t now = connection->serverTime(window);
+    if (now == XCB_CURRENT_TIME) return false;
     auto* c = connection->get();
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, now);
     xcb_flush(c);
+    return true;
+}
+
+xcb_window_t X11Frame::activeWindow() {
+    const xcb_atom_t name = connection->atom("_NET_ACTIVE_WINDOW");
+    if (name == XCB_NONE) return XCB_NONE;
+    auto* c = connection->get();
+    auto* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, connection->screen()->root, name, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    xcb_window_t active = XCB_NONE;
+    if (reply != nullptr && reply->type == XCB_ATOM_WINDOW && reply->format == 32 &&
+        xcb_get_property_value_length(reply) >= 4)
+        std::memcpy(&active, xcb_get_property_value(reply), sizeof(active));
+    std::free(reply);
+    return active;
+}
+
+bool X11Frame::viewable() {
+    auto* c = connection->get();
+    auto* reply = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool isViewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return isViewable;
 }
 
 void X11Frame::requestTimer(uint32_t milliseconds) {
@@ -343,7 +401,11 @@ void X11Frame::grabPointer(uint32_t time) {
         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time);
     xcb_discard_reply(connection->get(), cookie.sequence);
+    pointerGrabRequest = cookie.sequence;
     pointerGrabbed = true;
+    // At once: held back to the next paint, it could reach the server after the window was
+    // hidden and shown again, and hold the pointer with no button down.
+    xcb_flush(connection->get());
 }
 
 void X11Frame::ungrabPointer() {
@@ -351,6 +413,96 @@ void X11Frame::ungrabPointer() {
     xcb_ungrab_pointer(connection->get(), XCB_CURRENT_TIME);
     xcb_flush(connection->get());
     pointerGrabbed = false;
+}
+
+void X11Frame::releasePointerUnlessHeld() {
+    if (!pointerGrabbed || popupGrabbed) return;
+    if (ownButtons != 0) {
+        // Its release may never come (the window was out of sight meanwhile): the server knows.
+        auto* c = connection->get();
+        if (auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr)) {
+            ownButtons &= reply->mask;
+            std::free(reply);
+        }
+        if (!serviceTimer.running()) serviceTimer.start(kRepaintMilliseconds); // queued events
+    }
+    if (ownButtons == 0) ungrabPointer();
+}
+
+void X11Frame::forgetGrabs() {
+    ownButtons = 0;
+    if (!pointerGrabbed && !popupGrabbed) return;
+    pointerGrabbed = false;
+    popupGrabbed = false;
+    // The server ended them; a grab asked for just before the window went may still have been
+    // granted after it came back.
+    auto* c = connection->get();
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+bool X11Frame::onHidden() {
+    forgetGrabs();
+    // The focus went with the window: it is no longer ours to give back.
+    if (focusWanted && !focusLost) {
+        focusLost = true;
+        setKeyEvents(false);
+    }
+    auto token = alive;
+    callback->platformHidden();
+    return *token;
+}
+
+void X11Frame::onPointerGrabEnded(uint16_t sequence) {
+    // Ours, or one before our latest: nothing the server did.
+    if (!pointerGrabbed || !notBefore(sequence, pointerGrabRequest)) return;
+    onHidden();
+}
+
+void X11Frame::onKeyboardGrabEnded(uint16_t sequence) {
+    if (!popupGrabbed || !notBefore(sequence, keyboardGrabRequest)) return;
+    onHidden();
+}
+
+void X11Frame::onStructureChanged(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+    case XCB_UNMAP_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+        // The server's own report only: a client may send one for its own reasons.
+        const bool sent = (event.response_type & 0x80) != 0;
+        if (!sent && (e.window == window || ancestors.holds(e.window))) onHidden();
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (e.window != window && !ancestors.holds(e.window)) break;
+        // Other windows hold ours now (a window manager took the host's window in or let go
+        // of it); under an unmapped one, ours is out of sight without an unmap of its own.
+        ancestors.watch(window);
+        if (!serviceTimer.running()) serviceTimer.start(kRepaintMilliseconds); // queued events
+        if (!viewable()) onHidden();
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        if (e.window != window) {
+            if (ancestors.holds(e.window)) ancestors.watch(window);
+            break;
+        }
+        // The host destroyed its window and ours with it: keep quiet until closed.
+        windowGone = true;
+        ownButtons = 0;
+        pointerGrabbed = false;
+        popupGrabbed = false;
+        dirty.clear();
+        connection->detach(window);
+        ancestors.clear();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void X11Frame::handleEvent(const xcb_generic_event_t& event) {
@@ -368,13 +520,20 @@ void X11Frame::handleEvent(const xcb_generic_event_t& event) {
         break;
     case XCB_MOTION_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+        ownButtons &= e.state;
         callback->platformMouseMoved(e.event_x, e.event_y, buttonsFromState(e.state));
         break;
     }
     case XCB_LEAVE_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_leave_notify_event_t&>(event);
-        // Grabbing and ungrabbing make crossings of their own; a drag is not an exit.
-        if (e.mode == XCB_NOTIFY_MODE_NORMAL && buttonsDown == 0) callback->platformMouseExited();
+        if (e.mode == XCB_NOTIFY_MODE_UNGRAB) {
+            onPointerGrabEnded(e.sequence);
+            break;
+        }
+        // Grabbing makes crossings of its own; a drag is not an exit.
+        if (e.mode != XCB_NOTIFY_MODE_NORMAL) break;
+        ownButtons &= e.state;
+        if (ownButtons == 0) callback->platformMouseExited();
         break;
     }
     case XCB_KEY_PRESS:
@@ -395,17 +554,11 @@ void X11Frame::handleEvent(const xcb_generic_event_t& event) {
         }
         break;
     }
-    case XCB_DESTROY_NOTIFY: {
-        const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
-        if (e.window != window) break;
-        // The host destroyed its window and ours with it: keep quiet until closed.
-        windowGone = true;
-        pointerGrabbed = false;
-        popupGrabbed = false;
-        dirty.clear();
-        connection->detach(window);
+    case XCB_UNMAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+        onStructureChanged(event);
         break;
-    }
     default:
         break;
     }
@@ -423,10 +576,11 @@ void X11Frame::onButtonPress(const xcb_button_press_event_t& e) {
     lastPressTime = e.time;
     lastPressAt = nowMilliseconds();
     focusRetakes = 0;
+    keyboardGrabSincePress = false;
     uint32_t buttons = meaning.button | modifiers;
     if (doubleClick.press(meaning.button, e.time, e.event_x, e.event_y))
         buttons |= kPlatformDoubleClick;
-    ++buttonsDown;
+    ownButtons = uint16_t((ownButtons & e.state) | buttonMask(e.detail));
     grabPointer(e.time);
     callback->platformMouseDown(e.event_x, e.event_y, buttons);
 }
@@ -434,14 +588,14 @@ void X11Frame::onButtonPress(const xcb_button_press_event_t& e) {
 void X11Frame::onButtonRelease(const xcb_button_release_event_t& e) {
     const auto meaning = buttonMeaning(e.detail);
     if (meaning.button == 0) return; // wheels send a release per notch
-    if (buttonsDown > 0) --buttonsDown;
-    if (buttonsDown == 0 && !popupGrabbed) ungrabPointer();
+    ownButtons &= e.state & ~buttonMask(e.detail);
+    if (ownButtons == 0 && !popupGrabbed) ungrabPointer();
     auto token = alive;
     callback->platformMouseUp(e.event_x, e.event_y, meaning.button | modifiersFromState(e.state));
     if (!*token) return;
     const bool outside =
         e.event_x < 0 || e.event_y < 0 || e.event_x >= width || e.event_y >= height;
-    if (buttonsDown == 0 && outside) callback->platformMouseExited();
+    if (ownButtons == 0 && outside) callback->platformMouseExited();
 }
 
 void X11Frame::onKeyPress(const xcb_key_press_event_t& e) {
@@ -454,15 +608,21 @@ void X11Frame::onKeyPress(const xcb_key_press_event_t& e) {
 }
 
 void X11Frame::onFocusOut(const xcb_focus_out_event_t& e) {
-    // Keyboard grabs (a window manager's shortcuts) and focus moving inside us are no loss.
-    if (!focusWanted || focusLost || e.mode == XCB_NOTIFY_MODE_GRAB ||
-        e.mode == XCB_NOTIFY_MODE_UNGRAB || e.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+    if (e.mode == XCB_NOTIFY_MODE_UNGRAB && e.detail != XCB_NOTIFY_DETAIL_POINTER) {
+        auto token = alive;
+        onKeyboardGrabEnded(e.sequence);
+        if (!*token) return;
+    }
+    // Focus moving inside us is no loss.
+    if (!focusWanted || focusLost || e.detail == XCB_NOTIFY_DETAIL_INFERIOR ||
         e.detail == XCB_NOTIFY_DETAIL_POINTER)
         return;
-    if (focusTakenByTheClick()) {
-        retakeFocus();
-        return;
-    }
+    // A keyboard grab (a window manager's shortcut) is the user at work: what the focus does
+    // during and after it is not the click's doing.
+    if (e.mode != XCB_NOTIFY_MODE_NORMAL) keyboardGrabSincePress = true;
+    // The grab alone is no loss: the focus comes back as it ends.
+    if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB) return;
+    if (e.mode == XCB_NOTIFY_MODE_NORMAL && focusTakenByTheClick() && retakeFocus()) return;
     focusLost = true;
     setKeyEvents(false);
     callback->platformFocusLost();

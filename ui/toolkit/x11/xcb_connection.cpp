@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -49,6 +51,8 @@ xcb_window_t eventWindow(const xcb_generic_event_t& e) {
         return reinterpret_cast<const xcb_map_notify_event_t&>(e).event;
     case XCB_CONFIGURE_NOTIFY:
         return reinterpret_cast<const xcb_configure_notify_event_t&>(e).event;
+    case XCB_REPARENT_NOTIFY:
+        return reinterpret_cast<const xcb_reparent_notify_event_t&>(e).event;
     default:
         return XCB_NONE;
     }
@@ -90,6 +94,7 @@ XcbConnection::~XcbConnection() {
         cairo_device_finish(cairoDevice);
         cairo_device_destroy(cairoDevice);
     }
+    for (auto* event : putAside) std::free(event);
     releaseKeymap();
     if (keyContext != nullptr) xkb_context_unref(keyContext);
     if (connection != nullptr) xcb_disconnect(connection);
@@ -155,11 +160,18 @@ void XcbConnection::dispatch() {
     if (dispatching || connection == nullptr) return; // the outer loop reads on
     auto keepAlive = shared_from_this();
     dispatching = true;
-    while (auto* event = xcb_poll_for_event(connection)) {
+    while (auto* event = nextEvent()) {
         route(*event);
         std::free(event);
     }
     dispatching = false;
+}
+
+xcb_generic_event_t* XcbConnection::nextEvent() {
+    if (putAside.empty()) return xcb_poll_for_event(connection);
+    auto* event = putAside.front();
+    putAside.pop_front();
+    return event;
 }
 
 void XcbConnection::route(const xcb_generic_event_t& event) {
@@ -174,8 +186,85 @@ void XcbConnection::route(const xcb_generic_event_t& event) {
             reloadKeymap();
         return;
     }
-    const auto it = sinks.find(eventWindow(event));
+    const xcb_window_t window = eventWindow(event);
+    const auto it = sinks.find(window);
     if (it != sinks.end()) it->second->handleEvent(event);
+    routeToWatchers(window, event);
+}
+
+void XcbConnection::routeToWatchers(xcb_window_t window, const xcb_generic_event_t& event) {
+    const auto range = watchers.equal_range(window);
+    if (range.first == range.second) return;
+    // A sink may stop watching, or go, while it handles the event.
+    std::vector<XcbEventSink*> watching;
+    for (auto it = range.first; it != range.second; ++it) watching.push_back(it->second);
+    for (auto* sink : watching)
+        if (watches(window, sink)) sink->handleEvent(event);
+}
+
+bool XcbConnection::watches(xcb_window_t window, XcbEventSink* sink) const {
+    const auto range = watchers.equal_range(window);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == sink) return true;
+    return false;
+}
+
+void XcbConnection::watchStructure(xcb_window_t window, XcbEventSink* sink) {
+    if (window == XCB_NONE || watches(window, sink)) return;
+    if (watchers.count(window) == 0) {
+        // Our own selection on another client's window: theirs stays as it is.
+        const uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, mask);
+    }
+    watchers.emplace(window, sink);
+}
+
+void XcbConnection::unwatchStructure(xcb_window_t window, XcbEventSink* sink) {
+    const auto range = watchers.equal_range(window);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second != sink) continue;
+        watchers.erase(it);
+        if (watchers.count(window) == 0) {
+            // A window that is gone already answers with an error, which changes nothing.
+            const uint32_t mask[] = {0};
+            xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, mask);
+        }
+        return;
+    }
+}
+
+xcb_atom_t XcbConnection::atom(const char* name) {
+    const auto known = atoms.find(name);
+    if (known != atoms.end()) return known->second;
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t a = reply != nullptr ? reply->atom : XCB_NONE;
+    std::free(reply);
+    if (a != XCB_NONE) atoms[name] = a;
+    return a;
+}
+
+uint32_t XcbConnection::serverTime(xcb_window_t window) {
+    const xcb_atom_t stamp = atom("_MIRELO_TIME_STAMP");
+    if (stamp == XCB_NONE) return 0;
+    // Appending nothing changes nothing, but the server reports it with its time.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, stamp, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    // Once the reply of a later request is in, so is every event before it.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    uint32_t time = 0;
+    while (auto* event = xcb_poll_for_queued_event(connection)) {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+        if (time == 0 && (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            notify.window == window && notify.atom == stamp) {
+            time = notify.time;
+            std::free(event);
+        } else {
+            putAside.push_back(event);
+        }
+    }
+    return time;
 }
 
 } // namespace X11

@@ -2,8 +2,10 @@
 // The one X connection that every open editor of the process shares, with its keymap. It
 // reads the events and hands each to the window it belongs to.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <xcb/xcb.h>
 
 typedef struct _cairo_device cairo_device_t;
@@ -36,6 +38,17 @@ public:
 
     void attach(xcb_window_t window, XcbEventSink* sink) { sinks[window] = sink; }
     void detach(xcb_window_t window) { sinks.erase(window); }
+    // The structure events (unmap, reparent, destroy) of a window that is not an editor's own
+    // but holds one, for each sink that watches it.
+    void watchStructure(xcb_window_t window, XcbEventSink* sink);
+    void unwatchStructure(xcb_window_t window, XcbEventSink* sink);
+
+    // An atom, interned once per connection; XCB_NONE when the server did not answer.
+    xcb_atom_t atom(const char* name);
+    // The server's time now, from a property change on window (one of ours, selecting
+    // property changes); 0 when there is none (the window is gone). Events read on the way
+    // are handed on later, in order.
+    uint32_t serverTime(xcb_window_t window);
 
     // Reads every queued event and hands it on. Reply calls can queue events without waking
     // the fd, so every run-loop callback calls this.
@@ -54,11 +67,18 @@ private:
     void reloadKeymap();
     void releaseKeymap();
     void route(const xcb_generic_event_t& event);
+    void routeToWatchers(xcb_window_t window, const xcb_generic_event_t& event);
+    bool watches(xcb_window_t window, XcbEventSink* sink) const;
+    // The next event: those put aside by serverTime first.
+    xcb_generic_event_t* nextEvent();
 
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* rootScreen = nullptr;
     xcb_visualtype_t* visual = nullptr;
     std::map<xcb_window_t, XcbEventSink*> sinks;
+    std::multimap<xcb_window_t, XcbEventSink*> watchers;
+    std::map<std::string, xcb_atom_t> atoms;
+    std::deque<xcb_generic_event_t*> putAside;
     bool dispatching = false;
 
     cairo_device_t* cairoDevice = nullptr;
