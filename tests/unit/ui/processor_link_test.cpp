@@ -46,6 +46,15 @@ struct Pair {
         stream.seek(0, IBStream::kIBSeekSet, nullptr);
         EXPECT_EQ(controller->setComponentState(&stream), kResultOk);
     }
+    // Processing set up at 44.1 kHz and switched on; the host's handler first, when given.
+    void activate(IComponentHandler* handler = nullptr) {
+        if (handler) {
+            EXPECT_EQ(controller->setComponentHandler(handler), kResultTrue);
+        }
+        ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+        EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
+        EXPECT_EQ(processor->setActive(true), kResultOk);
+    }
     void destroyProcessor() {
         if (!processor) return;
         if (controller) controller->disconnect(processor);
@@ -234,10 +243,7 @@ TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) 
         Pair pair;
         pair.handOverState();
         Processor& processor = *pair.processor;
-        ASSERT_EQ(pair.controller->setComponentHandler(&slow), kResultTrue);
-        ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
-        ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
-        ASSERT_EQ(processor.setActive(true), kResultOk);
+        pair.activate(&slow);
         processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
 
         // The audio thread finds the reported latency out of date and asks for a restart.
@@ -340,10 +346,7 @@ TEST(ProcessorLink, AHandlerChangedInsideItsOwnRestartOnTheSameThreadDoesNotHang
             Pair pair;
             pair.handOverState();
             Processor& processor = *pair.processor;
-            ASSERT_EQ(pair.controller->setComponentHandler(&reentering), kResultTrue);
-            ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
-            ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
-            ASSERT_EQ(processor.setActive(true), kResultOk);
+            pair.activate(&reentering);
             reentering.change = [&] { row.change(*pair.controller, &other); };
 
             failIfItHangs(name, [&] { restart.ask(processor); });
