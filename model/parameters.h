@@ -276,6 +276,11 @@ inline constexpr OptionList kParamOptionLists[31] = {
     optionList(kCustomNoteNames),   // 32
 };
 
+// Whether id is one of the settings-menu parameters 43..49.
+constexpr bool isSettingParam(int64_t id) {
+    return id >= kFirstSettingParam && id <= kParamCyclicClear;
+}
+
 // Lists of the settings 43..47, indexed by (record - kFirstSettingParam).
 inline constexpr OptionList kSettingOptionLists[5] = {
     optionList(kLanguageNames), kNoOptionList, optionList(kZoomNames), optionList(kKnobModeNames),

@@ -130,6 +130,9 @@ private:
     void requestClear(FrameEntry how);
     // clearCaches on the frame this thread works on.
     void clearFrameCaches();
+    // A load of the entries whose bit is set in `loaded`: applied now when no block can run,
+    // else handed over to the next block.
+    void loadValues(const double* values, uint64 loaded);
     // Entries whose bit is set in `loaded`, in index order, as a state load applies them.
     void applyLoadedValues(const double* values, uint64 loaded);
     void handOverLoad(const double* values, uint64 loaded);

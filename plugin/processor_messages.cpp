@@ -47,15 +47,11 @@ void Processor::applySetting(IAttributeList* attributes) {
     if (!attributes || attributes->getInt("ID", id) != kResultOk ||
         attributes->getFloat("Value", plain) != kResultOk)
         return;
-    if (id < kFirstSettingParam || id > kParamCyclicClear || !std::isfinite(plain)) return;
+    if (!isSettingParam(id) || !std::isfinite(plain)) return;
     const auto index = static_cast<int32>(id);
     double values[kParamCount] = {};
     values[index] = sanitizePlain(kParamSpecs[index], plain);
-    const uint64 loaded = uint64{1} << index;
-    if (FrameWork work = enterFrame(FrameEntry::IfIdle))
-        applyLoadedValues(values, loaded);
-    else
-        handOverLoad(values, loaded);
+    loadValues(values, uint64{1} << index);
 }
 
 // Main thread, from the controller's terminate or destructor: once the link is dropped, waits

@@ -48,13 +48,17 @@ tresult PLUGIN_API Processor::setState(IBStream* state) try {
         values[index] = plain;
         loaded |= uint64{1} << index;
     });
+    loadValues(values, loaded);
+    return complete ? kResultOk : kResultFalse;
+} catch (...) {
+    return exceptionResult();
+}
+
+void Processor::loadValues(const double* values, uint64 loaded) {
     if (FrameWork work = enterFrame(FrameEntry::IfIdle))
         applyLoadedValues(values, loaded);
     else
         handOverLoad(values, loaded);
-    return complete ? kResultOk : kResultFalse;
-} catch (...) {
-    return exceptionResult();
 }
 
 void Processor::applyLoadedValues(const double* values, uint64 loaded) {

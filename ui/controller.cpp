@@ -164,39 +164,34 @@ void Controller::registerSettingsParameters() {
     }
 }
 
-void Controller::sendAddress() {
+template <typename FillAttributes>
+void Controller::sendToProcessor(const char* id, FillAttributes&& fill) {
     if (IMessage* message = allocateMessage()) {
-        message->setMessageID("Address");
-        if (IAttributeList* attributes = message->getAttributes())
-            attributes->setInt("Controller", linkAddress());
+        message->setMessageID(id);
+        if (IAttributeList* attributes = message->getAttributes()) fill(*attributes);
         sendMessage(message);
         message->release();
     }
+}
+
+void Controller::sendAddress() {
+    sendToProcessor("Address",
+                    [this](IAttributeList& a) { a.setInt("Controller", linkAddress()); });
 }
 
 void Controller::sendClear() {
-    if (IMessage* message = allocateMessage()) {
-        message->setMessageID("Clear");
-        sendMessage(message);
-        message->release();
-    }
+    sendToProcessor("Clear", [](IAttributeList&) {});
 }
 
 void Controller::sendSetting(ParamID tag, ParamValue plain) {
-    if (IMessage* message = allocateMessage()) {
-        message->setMessageID("Setting");
-        if (IAttributeList* attributes = message->getAttributes()) {
-            attributes->setInt("ID", static_cast<int64>(tag));
-            attributes->setFloat("Value", plain);
-        }
-        sendMessage(message);
-        message->release();
-    }
+    sendToProcessor("Setting", [&](IAttributeList& a) {
+        a.setInt("ID", static_cast<int64>(tag));
+        a.setFloat("Value", plain);
+    });
 }
 
 tresult Controller::performEdit(ParamID tag, ParamValue valueNormalized) {
-    if (tag >= static_cast<ParamID>(Mirelo::kFirstSettingParam) &&
-        tag <= static_cast<ParamID>(kLastSetting) && !std::isnan(valueNormalized))
+    if (Mirelo::isSettingParam(tag) && !std::isnan(valueNormalized))
         sendSetting(tag, normalizedParamToPlain(tag, valueNormalized));
     return EditControllerEx1::performEdit(tag, valueNormalized);
 }
@@ -239,8 +234,7 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID tag, ParamValue value)
         if (program < Mirelo::kFactoryPresetCount) loadFactoryPreset(program);
         return kResultOk;
     }
-    if (tag >= static_cast<ParamID>(Mirelo::kFirstSettingParam) &&
-        tag <= static_cast<ParamID>(kLastSetting)) {
+    if (Mirelo::isSettingParam(tag)) {
         // From any source (automation, a state, the editor's own menu) the editor follows.
         if (editor) editor->settingChanged(static_cast<int32>(tag));
         return kResultOk;

@@ -103,6 +103,9 @@ protected:
 private:
     void registerTableParameters();
     void registerProgramList();
+    // Sends message id to the connected processor, fill(attributes) setting its attributes.
+    template <typename FillAttributes>
+    void sendToProcessor(const char* id, FillAttributes&& fill);
     void sendAddress();
     void sendClear();
     void sendSetting(ParamID tag, ParamValue plain);

@@ -46,11 +46,11 @@ struct Pair {
         stream.seek(0, IBStream::kIBSeekSet, nullptr);
         EXPECT_EQ(controller->setComponentState(&stream), kResultOk);
     }
-    // Processing set up at 44.1 kHz and switched on; the host's handler first, when given.
-    void activate(IComponentHandler* handler = nullptr) {
-        if (handler) {
-            EXPECT_EQ(controller->setComponentHandler(handler), kResultTrue);
-        }
+    // Linked by the state hand-over, the host's handler set, processing set up at 44.1 kHz and
+    // switched on.
+    void linkAndActivate(IComponentHandler* handler) {
+        handOverState();
+        EXPECT_EQ(controller->setComponentHandler(handler), kResultTrue);
         ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
         EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
         EXPECT_EQ(processor->setActive(true), kResultOk);
@@ -241,9 +241,8 @@ TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) 
         SlowHandler slow;
         RecordingHandler other;
         Pair pair;
-        pair.handOverState();
+        pair.linkAndActivate(&slow);
         Processor& processor = *pair.processor;
-        pair.activate(&slow);
         processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
 
         // The audio thread finds the reported latency out of date and asks for a restart.
@@ -344,9 +343,8 @@ TEST(ProcessorLink, AHandlerChangedInsideItsOwnRestartOnTheSameThreadDoesNotHang
             ReenteringHandler reentering;
             RecordingHandler other;
             Pair pair;
-            pair.handOverState();
+            pair.linkAndActivate(&reentering);
             Processor& processor = *pair.processor;
-            pair.activate(&reentering);
             reentering.change = [&] { row.change(*pair.controller, &other); };
 
             failIfItHangs(name, [&] { restart.ask(processor); });

@@ -15,37 +15,27 @@ class X11HiddenEditorTest : public EditorInHostTest {
 protected:
     enum Hiding { kHostHides, kMinimised, kEmbedUnmapped };
 
-    // Hides the editor the way given and waits until it is out of sight; shows it again and
-    // waits until it is back.
-    void hide(Hiding how) {
+    // Hides the editor the way given, or shows it again, and waits until it is so.
+    void setShown(Hiding how, bool shown) {
         switch (how) {
         case kHostHides:
-            host->hide();
+            shown ? host->show() : host->hide();
             break;
         case kMinimised:
-            xdo("windowminimize " + std::to_string(host->topLevelWindow()), 0);
+            xdo(std::string(shown ? "windowactivate " : "windowminimize ") +
+                    std::to_string(host->topLevelWindow()),
+                0);
             break;
         case kEmbedUnmapped:
-            host->setEmbedMapped(false);
+            host->setEmbedMapped(shown);
             break;
         }
-        ASSERT_TRUE(runUntil([&] { return !host->embedViewable(); })) << "hidden";
+        ASSERT_TRUE(runUntil([&] { return host->embedViewable() == shown; }))
+            << (shown ? "shown again" : "hidden");
+        if (shown) runLoop.runFor(100);
     }
-    void show(Hiding how) {
-        switch (how) {
-        case kHostHides:
-            host->show();
-            break;
-        case kMinimised:
-            xdo("windowactivate " + std::to_string(host->topLevelWindow()), 0);
-            break;
-        case kEmbedUnmapped:
-            host->setEmbedMapped(true);
-            break;
-        }
-        ASSERT_TRUE(runUntil([&] { return host->embedViewable(); })) << "shown again";
-        runLoop.runFor(100);
-    }
+    void hide(Hiding how) { setShown(how, false); }
+    void show(Hiding how) { setShown(how, true); }
     void hideAndShow(Hiding how) {
         hide(how);
         show(how);
