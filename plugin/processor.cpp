@@ -66,7 +66,7 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) try {
     const uint64 oldStatus = status;
     const tresult result = setupFrameForProcessing(setup);
     if (status != oldStatus)
-        withController([](ControllerLink& link) {
+        withController(ControllerCall::MainThread, [](ControllerLink& link) {
             if (link.hasOpenEditor()) link.statusChanged();
         });
     return result;
@@ -130,7 +130,7 @@ tresult PLUGIN_API Processor::setProcessing(TBool state) try {
         FrameWork work = enterFrame(FrameEntry::Try);
         return kResultOk;
     }
-    withController([this](ControllerLink& link) {
+    withController(ControllerCall::AnyThread, [this](ControllerLink& link) {
         link.attachProcessorWords(this, &busLayout, &status);
         link.setProcessorFlags(1);
     });
@@ -164,15 +164,17 @@ Processor::FrameWork Processor::enterFrame(FrameEntry how) {
         break;
     }
     if (taken) applyHandOvers();
-    return FrameWork(*this, taken);
+    return FrameWork(*this, taken, how);
 }
 
-void Processor::leaveFrame() {
+void Processor::leaveFrame(FrameEntry how) {
     const bool restart = restartWanted;
     restartWanted = false;
     view.write(paramValues, computeLatency(), appliedLoad);
     frameClaim.release();
-    if (restart) requestLatencyRestart();
+    if (restart)
+        requestLatencyRestart(how == FrameEntry::Try ? ControllerCall::AnyThread
+                                                     : ControllerCall::MainThread);
 }
 
 bool Processor::idleForMainThread() const {
@@ -254,8 +256,8 @@ uint32 Processor::computeLatency() {
     });
 }
 
-void Processor::requestLatencyRestart() {
-    withController([this](ControllerLink& link) {
+void Processor::requestLatencyRestart(ControllerCall caller) {
+    withController(caller, [this](ControllerLink& link) {
         // Before the call: a host may ask for the latency from within it.
         latencyRestartPending = true;
         // No handler to take it (the host is changing it, say): a later block asks again.

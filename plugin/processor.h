@@ -19,6 +19,7 @@
 #include "plugin/frame_claim.h"
 #include "plugin/load_hand_over.h"
 #include "plugin/published_view.h"
+#include "pluginterfaces/base/smartpointer.h"
 #include "sdk/audio_effect.h"
 #include "sdk/calls_under_way.h"
 #include "sdk/controller_link.h"
@@ -73,12 +74,22 @@ public:
     double paramValue(int32 index) const { return paramValues[index]; }
     bool doublePrecision() const { return processSetup.symbolicSampleSize == kSample64; }
 
-    // Calls f(link) with the linked controller, if any. A controller that goes meanwhile (on
-    // another thread) is not let go of before f returns; see controllerGone.
+    // Who calls into the controller. A host call on the main thread holds a counted reference
+    // across the call, as COM asks of a caller: the host may let go of the controller inside
+    // it (from restartComponent, say). A call that may come on the audio thread takes none (its
+    // release could be the last and free the controller there); a controller dropped meanwhile
+    // on another thread waits for it instead (see controllerGone).
+    enum class ControllerCall { MainThread, AnyThread };
+
+    // Calls f(link) with the linked controller, if any.
     template <typename F>
-    void withController(F&& f) {
+    void withController(ControllerCall caller, F&& f) {
         Mirelo::CallsUnderWay::Scope call(controllerCalls);
-        if (Mirelo::ControllerLink* link = controller.load()) f(*link);
+        Mirelo::ControllerLink* link = controller.load();
+        if (!link) return;
+        const IPtr<FUnknown> held(caller == ControllerCall::MainThread ? link->countedObject()
+                                                                       : nullptr);
+        f(*link);
     }
 
     // ---- Members (read by the controller through the link, and by tests) ----
@@ -97,14 +108,20 @@ public:
     Mirelo::CDSP<double> dspDouble;
 
 private:
+    enum class FrameEntry {
+        Wait,   // main-thread set-up: waits for a running block to end
+        Try,    // a block, or a call that may come on the audio thread: never waits
+        IfIdle, // loads, clears and queries: only while no block can run, never waits
+    };
     // Work on the frame for as long as it lives (when it got the frame): on leaving it
     // publishes the view, lets go of the frame and then asks the host for a restart if the
     // work called for one (so a host that answers at once finds the frame free).
     class FrameWork {
     public:
-        FrameWork(Processor& processor, bool owned) : processor(processor), owned(owned) {}
+        FrameWork(Processor& processor, bool owned, FrameEntry how)
+            : processor(processor), owned(owned), how(how) {}
         ~FrameWork() {
-            if (owned) processor.leaveFrame();
+            if (owned) processor.leaveFrame(how);
         }
         FrameWork(const FrameWork&) = delete;
         FrameWork& operator=(const FrameWork&) = delete;
@@ -113,15 +130,11 @@ private:
     private:
         Processor& processor;
         bool owned;
-    };
-    enum class FrameEntry {
-        Wait,   // main-thread set-up: waits for a running block to end
-        Try,    // a block, or a call that may come on the audio thread: never waits
-        IfIdle, // loads, clears and queries: only while no block can run, never waits
+        FrameEntry how;
     };
     // Takes the frame as `how` says and applies what was handed over meanwhile.
     FrameWork enterFrame(FrameEntry how);
-    void leaveFrame();
+    void leaveFrame(FrameEntry how);
     // No block can run during this call: processing is off, or this is the thread that runs
     // the blocks.
     bool idleForMainThread() const;
@@ -152,7 +165,7 @@ private:
     void deriveLayoutFromBuses();
     tresult setupFrameForProcessing(ProcessSetup& setup);
     uint32 computeLatency();
-    void requestLatencyRestart();
+    void requestLatencyRestart(ControllerCall caller);
     void checkReportedLatency();
     template <typename T>
     void processBlock(Mirelo::CDSP<T>& dsp, ProcessData& data, T* const* in, int32 numIns,
@@ -178,8 +191,10 @@ private:
     uint64 clearsDone = 0;      // handed-over "Clear" requests carried out
     uint64 appliedLoad = 0;     // generation of the last handed-over load applied
     bool restartWanted = false; // ask the host for a restart when leaving the frame
-    // Main thread: the last load handed over, merged with one not yet taken before it.
+    // Main thread: the last load handed over, merged with one not yet taken before it; and the
+    // last one a block took, which its view may not show yet.
     Mirelo::PendingLoad handedOver;
+    Mirelo::PendingLoad takenLoad;
 };
 
 } // namespace Vst

@@ -43,7 +43,7 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
         outBus->setArrangement(acceptedArrangement(requestedOut));
     }
 
-    withController([this](ControllerLink& link) {
+    withController(ControllerCall::MainThread, [this](ControllerLink& link) {
         link.attachProcessorWords(this, &busLayout, &status);
         if (link.hasOpenEditor()) link.busLayoutChanged();
     });

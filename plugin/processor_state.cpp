@@ -18,12 +18,14 @@ tresult PLUGIN_API Processor::getState(IBStream* state) try {
     if (FrameWork work = enterFrame(FrameEntry::IfIdle)) {
         std::copy(std::begin(paramValues), std::end(paramValues), values);
     } else {
-        // Blocks run: what they published, and a load they have not taken yet on top.
+        // Blocks run: what they published, and on top the loads they have not published as
+        // applied, in order (the one handed over last holds only loads no block had taken).
         const ViewCopy seen = view.read();
         std::copy(std::begin(seen.values), std::end(seen.values), values);
-        if (seen.appliedLoad < handedOver.generation)
-            for (int32 i = 1; i <= kStateParamCount; ++i)
-                if (handedOver.loaded >> i & 1) values[i] = handedOver.values[i];
+        for (const PendingLoad* load : {&takenLoad, &handedOver})
+            if (seen.appliedLoad < load->generation)
+                for (int32 i = 1; i <= kStateParamCount; ++i)
+                    if (load->loaded >> i & 1) values[i] = load->values[i];
     }
     bool complete = writeEightBytes(state, kStateHeader);
     for (int32 i = 1; i <= kStateParamCount && complete; ++i) {
@@ -72,9 +74,13 @@ void Processor::applyLoadedValues(const double* values, uint64 loaded) {
 
 // Main thread, while blocks run: the next block applies the load before its own work.
 void Processor::handOverLoad(const double* values, uint64 loaded) {
-    // A load not taken yet is replaced; what it loaded and this one did not is kept. (Should
-    // the audio thread take it just now, it applies both in turn, which ends the same.)
-    if (view.read().appliedLoad >= handedOver.generation) handedOver.loaded = 0;
+    // A load not taken yet is withdrawn and merged into this one, keeping what only it loaded.
+    // One a block took is not handed over again: that block may have applied the host's own
+    // changes after it, which a second application would undo.
+    if (!loads.withdraw()) {
+        if (handedOver.loaded) takenLoad = handedOver;
+        handedOver.loaded = 0;
+    }
     for (int32 i = 1; i <= kStateParamCount; ++i)
         if (loaded >> i & 1) handedOver.values[i] = values[i];
     handedOver.loaded |= loaded;

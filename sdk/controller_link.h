@@ -3,6 +3,7 @@
 // own address in a message; the processor turns that raw number into a ControllerLink only
 // through the LinkRegistry, which knows which controllers are alive.
 #include "pluginterfaces/base/ftypes.h"
+#include "pluginterfaces/base/funknown.h"
 
 #include <atomic>
 
@@ -37,6 +38,10 @@ public:
     virtual bool requestRestart(Steinberg::int32 flags) = 0;
     // The processor is being destroyed: drop every pointer into it. Called by the registry.
     virtual void processorGone(ProcessorLink* processor) = 0;
+    // The controller as the host counts its references (null for one that is not counted).
+    // A caller on the main thread holds a reference across a call that may reach the host:
+    // the host may let go of the controller inside it.
+    virtual Steinberg::FUnknown* countedObject() = 0;
 
 protected:
     ~ControllerLink() = default;

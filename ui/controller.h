@@ -76,6 +76,7 @@ public:
     void statusChanged() override;
     bool requestRestart(int32 flags) override;
     void processorGone(Mirelo::ProcessorLink* processor) override;
+    FUnknown* countedObject() override { return static_cast<IEditController*>(this); }
 
     // Mirelo::ProcessorWordSource (the editors this controller makes)
     const Mirelo::ProcessorWord* linkedBusLayout() const override { return processorLayout; }

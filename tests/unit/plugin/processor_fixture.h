@@ -10,7 +10,9 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ProcessorTesting {
@@ -31,13 +33,17 @@ using namespace Steinberg::Vst;
         return 1;                                                                                  \
     }
 
+// duringRead, when set, runs once when the block reads the queue's first point: the host's
+// main thread acting while that block runs.
 class Queue final : public IParamValueQueue {
 public:
-    Queue(ParamID id, std::vector<double> values) : id_(id), values_(std::move(values)) {}
+    Queue(ParamID id, std::vector<double> values, std::function<void()> duringRead = {})
+        : id_(id), values_(std::move(values)), duringRead_(std::move(duringRead)) {}
     ParamID PLUGIN_API getParameterId() override { return id_; }
     int32 PLUGIN_API getPointCount() override { return static_cast<int32>(values_.size()); }
     tresult PLUGIN_API getPoint(int32 index, int32& offset, ParamValue& value) override {
         if (index < 0 || index >= getPointCount()) return kResultFalse;
+        if (duringRead_) std::exchange(duringRead_, nullptr)();
         offset = index;
         value = values_[static_cast<size_t>(index)];
         return kResultOk;
@@ -47,12 +53,13 @@ public:
 private:
     ParamID id_;
     std::vector<double> values_;
+    std::function<void()> duringRead_;
 };
 
 class Changes : public IParameterChanges {
 public:
-    Changes& add(ParamID id, std::vector<double> values) {
-        queues_.push_back(std::make_unique<Queue>(id, std::move(values)));
+    Changes& add(ParamID id, std::vector<double> values, std::function<void()> duringRead = {}) {
+        queues_.push_back(std::make_unique<Queue>(id, std::move(values), std::move(duringRead)));
         return *this;
     }
     int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(queues_.size()); }
@@ -130,6 +137,7 @@ public:
         processorStatus = nullptr;
         ++processorsGone;
     }
+    FUnknown* countedObject() override { return nullptr; } // lives on the stack
 
     const Mirelo::ProcessorWord* processorLayout = nullptr;
     const Mirelo::ProcessorWord* processorStatus = nullptr;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -41,6 +42,13 @@ std::vector<double> randomValidState(std::mt19937& rng) {
         else
             values[i] = std::floor(unit(rng) * (spec.stepCount + 1) * 0.999999);
     }
+    return values;
+}
+
+// Every record's default, indexed by parameter.
+std::vector<double> defaultValues() {
+    std::vector<double> values(kParamCount);
+    for (int32 i = 1; i < kParamCount; ++i) values[i] = kParamSpecs[i].defaultValue;
     return values;
 }
 
@@ -146,8 +154,7 @@ TEST(ProcessorThreads, LoadsWaitForTheNextBlock) {
     ProcessorPtr p = startedProcessor(kRate, kSample32, kMaxBlock);
     Audio<float> in(2, 64, 0.25f), out(2, 64);
     runBlock(*p, in, out, 64); // this thread runs the blocks
-    std::vector<double> first(kParamCount);
-    for (int32 i = 1; i < kParamCount; ++i) first[i] = kParamSpecs[i].defaultValue;
+    std::vector<double> first = defaultValues();
     first[kParamMix] = 35;
     first[kParamZoom] = 3;
     first[kParamLatencyNotification] = 1;
@@ -182,6 +189,86 @@ TEST(ProcessorThreads, LoadsWaitForTheNextBlock) {
         EXPECT_EQ(p->getLatencySamples(), static_cast<uint32>(p->dspFloat.engineLatency()));
     });
     later.join();
+}
+
+// Runs f on a thread of its own and waits for it: the host's main thread acting while this
+// thread runs the blocks.
+void onMainThread(const std::function<void()>& f) {
+    std::thread main(f);
+    main.join();
+}
+
+void loadState(Processor& p, const std::vector<double>& values) {
+    ByteStream state;
+    state.bytes = stateBytes(values);
+    EXPECT_EQ(p.setState(&state), kResultOk);
+}
+
+void sendSetting(Processor& p, int32 id, double plain) {
+    HostMessage setting;
+    setting.setMessageID("Setting");
+    setting.getAttributes()->setInt("ID", id);
+    setting.getAttributes()->setFloat("Value", plain);
+    EXPECT_EQ(p.notify(&setting), kResultOk);
+}
+
+// Entry `index` of the state the processor saves now.
+double savedValue(Processor& p, int32 index) {
+    ByteStream saved;
+    EXPECT_EQ(p.getState(&saved), kResultOk);
+    const size_t at = kStateHeaderBytes + 8 * static_cast<size_t>(index - 1);
+    if (saved.bytes.size() < at + 8) return std::nan("");
+    unsigned char bytes[8];
+    std::memcpy(bytes, saved.bytes.data() + at, 8);
+    return decodeLittleEndian(bytes);
+}
+
+// A load a block has already taken is not handed over again with the next one: the host's own
+// change, carried in that block after the load, stays in the next block and in the state read
+// between the two. A newer load made during the block still wins over what the block applied,
+// and a state read during the block has the load it took.
+TEST(ProcessorThreads, AHandOverCarriesOnlyLoadsNoBlockHasTaken) {
+    struct Row {
+        const char* name;
+        bool loadAgainDuringTheBlock;
+        double mixAfter;
+    };
+    const Row rows[] = {
+        {"a setting sent during the block", false, 80.0},
+        {"the preset loaded again during the block, then a setting", true, 30.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProcessorPtr p = startedProcessor(kRate, kSample32, kMaxBlock);
+        Audio<float> in(2, 64, 0.25f), out(2, 64);
+        runBlock(*p, in, out, 64); // this thread runs the blocks
+        std::vector<double> preset = defaultValues();
+        preset[kParamMix] = 30;
+        onMainThread([&] { loadState(*p, preset); });
+
+        // The block takes the preset, then the host's Mix 80; meanwhile the editor sends a zoom.
+        Changes changes;
+        changes.add(kParamMix, {plainToNormalized(kParamSpecs[kParamMix], 80.0)}, [&] {
+            onMainThread([&] {
+                if (row.loadAgainDuringTheBlock) loadState(*p, preset);
+                sendSetting(*p, kParamZoom, 2);
+                // The block has not published the preset it took: the state still has it.
+                EXPECT_EQ(savedValue(*p, kParamMix), 30.0);
+                EXPECT_EQ(savedValue(*p, kParamZoom), 2.0);
+            });
+        });
+        runBlock(*p, in, out, 64, &changes);
+        ASSERT_EQ(p->paramValue(kParamMix), 80.0);
+
+        onMainThread([&] {
+            EXPECT_EQ(savedValue(*p, kParamMix), row.mixAfter);
+            EXPECT_EQ(savedValue(*p, kParamZoom), 2.0);
+        });
+        runBlock(*p, in, out, 64);
+        EXPECT_EQ(p->paramValue(kParamMix), row.mixAfter);
+        EXPECT_EQ(p->paramValue(kParamZoom), 2.0);
+        onMainThread([&] { EXPECT_EQ(savedValue(*p, kParamMix), row.mixAfter); });
+    }
 }
 
 } // namespace

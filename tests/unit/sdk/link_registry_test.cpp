@@ -30,6 +30,7 @@ struct FakeController : ControllerLink {
     void processorGone(ProcessorLink* p) override {
         if (p == owner) owner = nullptr, busLayout = status = nullptr;
     }
+    Steinberg::FUnknown* countedObject() override { return nullptr; } // lives on the stack
     ProcessorLink* owner = nullptr;
     const Mirelo::ProcessorWord* busLayout = nullptr;
     const Mirelo::ProcessorWord* status = nullptr;

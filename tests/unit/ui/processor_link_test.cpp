@@ -136,6 +136,7 @@ struct SlowLink : Mirelo::ControllerLink {
         return true;
     }
     void processorGone(Mirelo::ProcessorLink*) override {}
+    Steinberg::FUnknown* countedObject() override { return nullptr; } // lives on the stack
     std::atomic<bool> entered{false}, released{false};
 };
 
@@ -331,6 +332,12 @@ const MainThreadRestart kMainThreadRestarts[] = {
          setting.getAttributes()->setFloat("Value", 1.0);
          p.notify(&setting);
      }},
+    {"setupProcessing",
+     [](Processor& p) {
+         p.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
+         ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+         p.setupProcessing(setup);
+     }},
 };
 
 // A host may change its handler or terminate the controller from inside restartComponent on the
@@ -352,6 +359,39 @@ TEST(ProcessorLink, AHandlerChangedInsideItsOwnRestartOnTheSameThreadDoesNotHang
             EXPECT_FALSE(reentering.change) << "the handler was never asked for a restart";
             processor.setActive(false);
         }
+    }
+}
+
+// A host removing the plug-in's editing side from inside restartComponent, on the thread that
+// asked, disconnects the pair, terminates the controller and lets go of it. Nothing of the
+// controller may be used after that (the memory checker would report it), and the processor
+// goes on alone.
+TEST(ProcessorLink, AControllerReleasedInsideARestartItsProcessorAskedForIsNotUsedAfterwards) {
+    for (const MainThreadRestart& restart : kMainThreadRestarts) {
+        SCOPED_TRACE(restart.name);
+        ReenteringHandler reentering;
+        Pair pair;
+        pair.linkAndActivate(&reentering);
+        Processor& processor = *pair.processor;
+        reentering.change = [&] { pair.destroyController(); };
+
+        restart.ask(processor);
+        EXPECT_EQ(reentering.restarts, std::vector<int32>{kLatencyChanged});
+        EXPECT_EQ(pair.controller, nullptr) << "the host never let go of the controller";
+        EXPECT_EQ(processor.controller, nullptr);
+
+        // Alone: a latency change asks no one, and the state and the latency are still answered.
+        EXPECT_EQ(processor.paramValue(Mirelo::kParamLatencyNotification), 1.0);
+        HostMessage setting;
+        setting.setMessageID("Setting");
+        setting.getAttributes()->setInt("ID", Mirelo::kParamLatencyNotification);
+        setting.getAttributes()->setFloat("Value", 0.0);
+        EXPECT_EQ(processor.notify(&setting), kResultOk);
+        EXPECT_EQ(processor.getLatencySamples(), 0u);
+        MemoryStream saved;
+        EXPECT_EQ(processor.getState(&saved), kResultOk);
+        EXPECT_EQ(reentering.restarts.size(), 1u);
+        EXPECT_EQ(processor.setActive(false), kResultOk);
     }
 }
 
