@@ -78,7 +78,7 @@ void Processor::handOverLoad(const double* values, uint64 loaded) {
     // One a block took is not handed over again: that block may have applied the host's own
     // changes after it, which a second application would undo.
     if (!loads.withdraw()) {
-        if (handedOver.loaded) takenLoad = handedOver;
+        takenLoad = handedOver;
         handedOver.loaded = 0;
     }
     for (int32 i = 1; i <= kStateParamCount; ++i)

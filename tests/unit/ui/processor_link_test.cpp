@@ -303,6 +303,15 @@ struct ReenteringHandler : RecordingHandler {
     std::function<void()> change;
 };
 
+// The controller's "Setting" message for parameter id, as the host relays it.
+tresult sendSetting(Processor& p, int64 id, double plain) {
+    HostMessage setting;
+    setting.setMessageID("Setting");
+    setting.getAttributes()->setInt("ID", id);
+    setting.getAttributes()->setFloat("Value", plain);
+    return p.notify(&setting);
+}
+
 // Latency restarts asked for on the host's main thread, from the host's own calls.
 struct MainThreadRestart {
     const char* name;
@@ -324,14 +333,7 @@ const MainThreadRestart kMainThreadRestarts[] = {
          clear.setMessageID("Clear");
          p.notify(&clear);
      }},
-    {"setting",
-     [](Processor& p) {
-         HostMessage setting;
-         setting.setMessageID("Setting");
-         setting.getAttributes()->setInt("ID", Mirelo::kParamLatencyNotification);
-         setting.getAttributes()->setFloat("Value", 1.0);
-         p.notify(&setting);
-     }},
+    {"setting", [](Processor& p) { sendSetting(p, Mirelo::kParamLatencyNotification, 1.0); }},
     {"setupProcessing",
      [](Processor& p) {
          p.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
@@ -382,11 +384,7 @@ TEST(ProcessorLink, AControllerReleasedInsideARestartItsProcessorAskedForIsNotUs
 
         // Alone: a latency change asks no one, and the state and the latency are still answered.
         EXPECT_EQ(processor.paramValue(Mirelo::kParamLatencyNotification), 1.0);
-        HostMessage setting;
-        setting.setMessageID("Setting");
-        setting.getAttributes()->setInt("ID", Mirelo::kParamLatencyNotification);
-        setting.getAttributes()->setFloat("Value", 0.0);
-        EXPECT_EQ(processor.notify(&setting), kResultOk);
+        EXPECT_EQ(sendSetting(processor, Mirelo::kParamLatencyNotification, 0.0), kResultOk);
         EXPECT_EQ(processor.getLatencySamples(), 0u);
         MemoryStream saved;
         EXPECT_EQ(processor.getState(&saved), kResultOk);
