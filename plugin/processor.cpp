@@ -66,7 +66,7 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) try {
     const uint64 oldStatus = status;
     const tresult result = setupFrameForProcessing(setup);
     if (status != oldStatus)
-        withController(ControllerCall::MainThread, [](ControllerLink& link) {
+        withController([](ControllerLink& link) {
             if (link.hasOpenEditor()) link.statusChanged();
         });
     return result;
@@ -130,7 +130,7 @@ tresult PLUGIN_API Processor::setProcessing(TBool state) try {
         FrameWork work = enterFrame(FrameEntry::Try);
         return kResultOk;
     }
-    withController(ControllerCall::AnyThread, [this](ControllerLink& link) {
+    withController([this](ControllerLink& link) {
         link.attachProcessorWords(this, &busLayout, &status);
         link.setProcessorFlags(1);
     });
@@ -164,17 +164,15 @@ Processor::FrameWork Processor::enterFrame(FrameEntry how) {
         break;
     }
     if (taken) applyHandOvers();
-    return FrameWork(*this, taken, how);
+    return FrameWork(*this, taken);
 }
 
-void Processor::leaveFrame(FrameEntry how) {
+void Processor::leaveFrame() {
     const bool restart = restartWanted;
     restartWanted = false;
     view.write(paramValues, computeLatency(), appliedLoad);
     frameClaim.release();
-    if (restart)
-        requestLatencyRestart(how == FrameEntry::Try ? ControllerCall::AnyThread
-                                                     : ControllerCall::MainThread);
+    if (restart) requestLatencyRestart();
 }
 
 bool Processor::idleForMainThread() const {
@@ -256,8 +254,8 @@ uint32 Processor::computeLatency() {
     });
 }
 
-void Processor::requestLatencyRestart(ControllerCall caller) {
-    withController(caller, [this](ControllerLink& link) {
+void Processor::requestLatencyRestart() {
+    withController([this](ControllerLink& link) {
         // Before the call: a host may ask for the latency from within it.
         latencyRestartPending = true;
         // No handler to take it (the host is changing it, say): a later block asks again.

@@ -19,7 +19,6 @@
 #include "plugin/frame_claim.h"
 #include "plugin/load_hand_over.h"
 #include "plugin/published_view.h"
-#include "pluginterfaces/base/smartpointer.h"
 #include "sdk/audio_effect.h"
 #include "sdk/calls_under_way.h"
 #include "sdk/controller_link.h"
@@ -74,21 +73,18 @@ public:
     double paramValue(int32 index) const { return paramValues[index]; }
     bool doublePrecision() const { return processSetup.symbolicSampleSize == kSample64; }
 
-    // Who calls into the controller. A host call on the main thread holds a counted reference
-    // across the call, as COM asks of a caller: the host may let go of the controller inside
-    // it (from restartComponent, say). A call that may come on the audio thread takes none (its
-    // release could be the last and free the controller there); a controller dropped meanwhile
-    // on another thread waits for it instead (see controllerGone).
-    enum class ControllerCall { MainThread, AnyThread };
-
-    // Calls f(link) with the linked controller, if any.
+    // Calls f(link) with the linked controller, if any. The host may let go of the controller
+    // inside a call that reaches it (from restartComponent, say), on whichever thread it called
+    // the processor: a counted hold keeps it alive until the call is over, as COM asks of a
+    // caller, and may be the last reference, destroying it here. A controller whose count
+    // already reached zero on another thread is not held (that would bring it back); its
+    // destruction waits for this call instead (see controllerGone).
     template <typename F>
-    void withController(ControllerCall caller, F&& f) {
+    void withController(F&& f) {
         Mirelo::CallsUnderWay::Scope call(controllerCalls);
         Mirelo::ControllerLink* link = controller.load();
         if (!link) return;
-        const IPtr<FUnknown> held(caller == ControllerCall::MainThread ? link->countedObject()
-                                                                       : nullptr);
+        const Mirelo::ControllerHold hold(*link);
         f(*link);
     }
 
@@ -118,10 +114,9 @@ private:
     // work called for one (so a host that answers at once finds the frame free).
     class FrameWork {
     public:
-        FrameWork(Processor& processor, bool owned, FrameEntry how)
-            : processor(processor), owned(owned), how(how) {}
+        FrameWork(Processor& processor, bool owned) : processor(processor), owned(owned) {}
         ~FrameWork() {
-            if (owned) processor.leaveFrame(how);
+            if (owned) processor.leaveFrame();
         }
         FrameWork(const FrameWork&) = delete;
         FrameWork& operator=(const FrameWork&) = delete;
@@ -130,11 +125,10 @@ private:
     private:
         Processor& processor;
         bool owned;
-        FrameEntry how;
     };
     // Takes the frame as `how` says and applies what was handed over meanwhile.
     FrameWork enterFrame(FrameEntry how);
-    void leaveFrame(FrameEntry how);
+    void leaveFrame();
     // No block can run during this call: processing is off, or this is the thread that runs
     // the blocks.
     bool idleForMainThread() const;
@@ -151,6 +145,8 @@ private:
     void handOverLoad(const double* values, uint64 loaded);
     // The controller's "Setting" message: attributes "ID" (43..49) and "Value" (plain).
     void applySetting(IAttributeList* attributes);
+    // Main thread: links `link` in place of the controller linked before.
+    void replaceController(Mirelo::ControllerLink* link);
 
     template <typename F>
     decltype(auto) withActiveFrame(F&& f) {
@@ -165,7 +161,7 @@ private:
     void deriveLayoutFromBuses();
     tresult setupFrameForProcessing(ProcessSetup& setup);
     uint32 computeLatency();
-    void requestLatencyRestart(ControllerCall caller);
+    void requestLatencyRestart();
     void checkReportedLatency();
     template <typename T>
     void processBlock(Mirelo::CDSP<T>& dsp, ProcessData& data, T* const* in, int32 numIns,

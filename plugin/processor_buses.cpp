@@ -43,7 +43,7 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
         outBus->setArrangement(acceptedArrangement(requestedOut));
     }
 
-    withController(ControllerCall::MainThread, [this](ControllerLink& link) {
+    withController([this](ControllerLink& link) {
         link.attachProcessorWords(this, &busLayout, &status);
         if (link.hasOpenEditor()) link.busLayoutChanged();
     });

@@ -22,7 +22,7 @@ tresult PLUGIN_API Processor::notify(IMessage* message) try {
         IAttributeList* attributes = message->getAttributes();
         if (attributes && attributes->getInt("Controller", address) == kResultOk) {
             if (ControllerLink* link = LinkRegistry::linkProcessor(this, address))
-                controller = link;
+                replaceController(link);
         }
         return kResultOk;
     }
@@ -54,14 +54,23 @@ void Processor::applySetting(IAttributeList* attributes) {
     loadValues(values, uint64{1} << index);
 }
 
-// Main thread, from the controller's terminate or destructor: once the link is dropped, waits
-// for a call into the controller that the audio thread may have begun just before (a restart
-// request). A host that terminates the controller from inside such a call on this very thread
-// is not waited for.
+// From the controller's terminate or destructor (main thread, or wherever a hold of the
+// processor's was the last reference): once the link is dropped, waits for calls into the
+// controller that other threads may have begun just before (a restart request), so that none
+// is under way afterwards, also none that found the count at zero and holds nothing. The
+// calling thread's own calls are not waited for: a host that terminates the controller from
+// inside one cannot return before this does.
 void Processor::controllerGone(ControllerLink* gone) {
     ControllerLink* expected = gone;
     if (!controller.compare_exchange_strong(expected, nullptr)) return;
     controllerCalls.waitForOtherThreads();
+}
+
+// The previous controller is no longer linked, so its destruction will not wait for this
+// processor's calls: wait for them here.
+void Processor::replaceController(ControllerLink* link) {
+    ControllerLink* previous = controller.exchange(link);
+    if (previous && previous != link) controllerCalls.waitForOtherThreads();
 }
 
 } // namespace Vst

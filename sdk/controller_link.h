@@ -3,7 +3,6 @@
 // own address in a message; the processor turns that raw number into a ControllerLink only
 // through the LinkRegistry, which knows which controllers are alive.
 #include "pluginterfaces/base/ftypes.h"
-#include "pluginterfaces/base/funknown.h"
 
 #include <atomic>
 
@@ -15,9 +14,9 @@ class ProcessorLink;
 using ProcessorWord = std::atomic<Steinberg::uint64>;
 
 // What a processor may do with the controller it is linked to. Main thread, except
-// attachProcessorWords, setProcessorFlags (both from setProcessing) and requestRestart (after
-// a block), which the processor may call from the audio thread: they touch nothing of the
-// controller's but atomics, and never the editor.
+// attachProcessorWords, setProcessorFlags (both from setProcessing), requestRestart (after a
+// block) and the hold around each call, which the processor may call from the audio thread:
+// they touch nothing of the controller's but atomics, and never the editor.
 class ControllerLink {
 public:
     // Points the controller's still-null word pointers at the processor's bus-layout and
@@ -38,13 +37,32 @@ public:
     virtual bool requestRestart(Steinberg::int32 flags) = 0;
     // The processor is being destroyed: drop every pointer into it. Called by the registry.
     virtual void processorGone(ProcessorLink* processor) = 0;
-    // The controller as the host counts its references (null for one that is not counted).
-    // A caller on the main thread holds a reference across a call that may reach the host:
-    // the host may let go of the controller inside it.
-    virtual Steinberg::FUnknown* countedObject() = 0;
+    // A counted reference for the length of a call that may reach the host, which may let go
+    // of the controller inside it. Taken only while the count is above zero: a controller
+    // already being destroyed is not brought back (its destruction waits for the processor's
+    // calls instead). False when none was taken (also for one that is not counted). Any thread;
+    // never waits or allocates.
+    virtual bool tryHold() = 0;
+    // Lets go of a reference tryHold took; the last one destroys the controller, on this thread.
+    virtual void dropHold() = 0;
 
 protected:
     ~ControllerLink() = default;
+};
+
+// A hold on a controller for as long as it lives (see ControllerLink::tryHold).
+class ControllerHold {
+public:
+    explicit ControllerHold(ControllerLink& link) : link(link), held(link.tryHold()) {}
+    ~ControllerHold() {
+        if (held) link.dropHold();
+    }
+    ControllerHold(const ControllerHold&) = delete;
+    ControllerHold& operator=(const ControllerHold&) = delete;
+
+private:
+    ControllerLink& link;
+    bool held;
 };
 
 // Where an editor takes the processor's words from, on the main thread, whenever it is about

@@ -62,6 +62,24 @@ Controller::Controller() {
 
 Controller::~Controller() {
     Mirelo::LinkRegistry::removeController(static_cast<Mirelo::ControllerLink*>(this));
+    // A host that lets go without terminating would leave the base's program list registered
+    // with the module-wide update handler, naming this object as its dependent after it is
+    // gone. The base's terminate can be repeated.
+    try {
+        EditControllerEx1::terminate();
+    } catch (...) {
+    }
+}
+
+uint32 PLUGIN_API Controller::release() {
+    const uint32 left = references.remove();
+    if (left == 0) {
+        // Before any destructor runs: a processor's call that found the count at zero holds
+        // nothing, and must end before the object starts coming apart.
+        Mirelo::LinkRegistry::removeController(static_cast<Mirelo::ControllerLink*>(this));
+        delete this;
+    }
+    return left;
 }
 
 int64 Controller::linkAddress() const {

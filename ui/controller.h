@@ -5,6 +5,7 @@
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "sdk/calls_under_way.h"
 #include "sdk/controller_link.h"
+#include "sdk/reference_count.h"
 
 #include <atomic>
 
@@ -76,7 +77,8 @@ public:
     void statusChanged() override;
     bool requestRestart(int32 flags) override;
     void processorGone(Mirelo::ProcessorLink* processor) override;
-    FUnknown* countedObject() override { return static_cast<IEditController*>(this); }
+    bool tryHold() override { return references.tryAdd(); }
+    void dropHold() override { release(); }
 
     // Mirelo::ProcessorWordSource (the editors this controller makes)
     const Mirelo::ProcessorWord* linkedBusLayout() const override { return processorLayout; }
@@ -86,7 +88,11 @@ public:
     int64 linkAddress() const;
 
     OBJ_METHODS(Controller, EditControllerEx1)
-    REFCOUNT_METHODS(EditControllerEx1)
+    // Counted here rather than by the base, whose count the processor could not hold without
+    // bringing back a controller already being destroyed (and whose release reads the count
+    // unguarded on this platform).
+    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return references.add(); }
+    uint32 PLUGIN_API release() SMTG_OVERRIDE;
 
     // Written by the linked processor, also from the audio thread; null until it links, and
     // again once it is gone.
@@ -121,6 +127,7 @@ private:
     // it, withdrawn before the base lets go of it.
     std::atomic<IComponentHandler*> restartHandler{nullptr};
     Mirelo::CallsUnderWay restartCalls; // restart requests under way
+    Mirelo::ReferenceCount references;
 };
 
 } // namespace Vst

@@ -21,7 +21,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 // Implements FUnknown for objects that live on the stack.
-#define MIRELO_TEST_UNKNOWN                                                                        \
+#define MIRELO_STACK_UNKNOWN                                                                       \
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override {                           \
         *obj = nullptr;                                                                            \
         return kNoInterface;                                                                       \
@@ -49,7 +49,7 @@ public:
         return kResultOk;
     }
     tresult PLUGIN_API addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
-    MIRELO_TEST_UNKNOWN
+    MIRELO_STACK_UNKNOWN
 private:
     ParamID id_;
     std::vector<double> values_;
@@ -70,7 +70,7 @@ public:
     IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override {
         return nullptr;
     }
-    MIRELO_TEST_UNKNOWN
+    MIRELO_STACK_UNKNOWN
 private:
     std::vector<std::unique_ptr<Queue>> queues_;
 };
@@ -109,7 +109,7 @@ public:
         if (pos) *pos = static_cast<int64>(position);
         return kResultOk;
     }
-    MIRELO_TEST_UNKNOWN
+    MIRELO_STACK_UNKNOWN
 };
 
 // Records what a linked processor does to its controller.
@@ -137,7 +137,9 @@ public:
         processorStatus = nullptr;
         ++processorsGone;
     }
-    FUnknown* countedObject() override { return nullptr; } // lives on the stack
+    // Lives on the stack: not counted.
+    bool tryHold() override { return false; }
+    void dropHold() override {}
 
     const Mirelo::ProcessorWord* processorLayout = nullptr;
     const Mirelo::ProcessorWord* processorStatus = nullptr;

@@ -30,7 +30,9 @@ struct FakeController : ControllerLink {
     void processorGone(ProcessorLink* p) override {
         if (p == owner) owner = nullptr, busLayout = status = nullptr;
     }
-    Steinberg::FUnknown* countedObject() override { return nullptr; } // lives on the stack
+    // Lives on the stack: not counted.
+    bool tryHold() override { return false; }
+    void dropHold() override {}
     ProcessorLink* owner = nullptr;
     const Mirelo::ProcessorWord* busLayout = nullptr;
     const Mirelo::ProcessorWord* status = nullptr;

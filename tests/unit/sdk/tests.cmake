@@ -5,5 +5,6 @@ mirelo_add_unit_test(sdk_tests AREAS sdk
         ${CMAKE_CURRENT_LIST_DIR}/module_entry_test.cpp
         ${CMAKE_SOURCE_DIR}/sdk/linux_module_entry.cpp
         ${CMAKE_CURRENT_LIST_DIR}/plugin_factory_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/reference_count_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system_language_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/utf16_test.cpp)

@@ -279,6 +279,21 @@ TEST(Controller, StartsUnlinkedAndRefusesASecondInitialisation) {
     c->release();
 }
 
+// A host that lets go of the controller without terminating it: nothing registered module-wide
+// may still name it. The program list outlives it here, as any holder of it may make it.
+TEST(Controller, ReleasedWithoutTerminateLeavesNothingThatCallsIt) {
+    HostApplication host;
+    auto* c = static_cast<MireloController*>(
+        static_cast<IEditController*>(MireloController::createInstance(nullptr)));
+    ASSERT_EQ(c->initialize(&host), kResultOk);
+    ProgramList* list = c->getProgramList(kParamIdPreset);
+    ASSERT_NE(list, nullptr);
+    list->addRef();
+    c->release();
+    list->changed(); // tells its dependents (the memory checker reports a gone one)
+    list->release();
+}
+
 TEST(Controller, WorksUnconnected) {
     // No host context: no message can be made; the reset still succeeds.
     auto* c = static_cast<MireloController*>(

@@ -1,6 +1,7 @@
 // The controller and the real processor linked through "Address", and unlinked again when
 // either side is destroyed.
 #include "plugin/processor.h"
+#include "tests/unit/plugin/processor_fixture.h"
 #include "tests/unit/ui/host_fakes.h"
 #include "ui/editor/gui_editor.h"
 #include "ui/mirelo_controller.h"
@@ -23,6 +24,9 @@
 namespace {
 
 using namespace TestHost;
+using ProcessorTesting::Audio;
+using ProcessorTesting::Changes;
+using ProcessorTesting::runBlock;
 
 // Both classes as a host sets them up: created, initialised, connected both ways.
 struct Pair {
@@ -136,42 +140,75 @@ struct SlowLink : Mirelo::ControllerLink {
         return true;
     }
     void processorGone(Mirelo::ProcessorLink*) override {}
-    Steinberg::FUnknown* countedObject() override { return nullptr; } // lives on the stack
+    // Lives on the stack: not counted.
+    bool tryHold() override { return false; }
+    void dropHold() override {}
     std::atomic<bool> entered{false}, released{false};
 };
 
-TEST(ProcessorLink, DroppingAControllerWaitsForARestartRequestUnderWay) {
-    Pair pair;
-    Processor& processor = *pair.processor;
-    ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
-    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
-    ASSERT_EQ(processor.setActive(true), kResultOk);
-    processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
-    SlowLink link;
-    processor.controller = &link;
+// Ways the processor lets go of a controller on the main thread; `other` is a further live
+// controller.
+struct ControllerDrop {
+    const char* name;
+    std::function<void(Processor&, SlowLink&, ProcessorTesting::FakeController& other)> drop;
+    bool linksOther;
+};
 
-    // The audio thread finds the reported latency out of date and asks for a restart.
-    std::thread audio([&] { processor.clearCaches(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!link.entered && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    if (!link.entered) {
+const ControllerDrop kControllerDrops[] = {
+    {"controller gone",
+     [](Processor& p, SlowLink& link, ProcessorTesting::FakeController&) {
+         p.controllerGone(&link);
+     },
+     false},
+    // The old controller is no longer linked: its destruction would not wait.
+    {"another controller linked",
+     [](Processor& p, SlowLink&, ProcessorTesting::FakeController& other) {
+         HostMessage address;
+         address.setMessageID("Address");
+         address.getAttributes()->setInt("Controller", other.address());
+         p.notify(&address);
+     },
+     true},
+};
+
+TEST(ProcessorLink, DroppingAControllerWaitsForARestartRequestUnderWay) {
+    for (const ControllerDrop& row : kControllerDrops) {
+        SCOPED_TRACE(row.name);
+        ProcessorTesting::FakeController other;
+        Pair pair;
+        Processor& processor = *pair.processor;
+        ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+        ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+        ASSERT_EQ(processor.setActive(true), kResultOk);
+        processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
+        SlowLink link;
+        processor.controller = &link;
+
+        // The audio thread finds the reported latency out of date and asks for a restart.
+        std::thread audio([&] { processor.clearCaches(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!link.entered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        if (!link.entered) {
+            link.released = true;
+            audio.join();
+            FAIL() << "no restart was requested";
+        }
+        std::atomic<bool> dropped{false};
+        std::thread main([&] {
+            row.drop(processor, link, other);
+            dropped = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(dropped) << "the controller was let go of during a call into it";
         link.released = true;
         audio.join();
-        FAIL() << "no restart was requested";
+        main.join();
+        EXPECT_TRUE(dropped);
+        EXPECT_EQ(processor.controller,
+                  row.linksOther ? static_cast<Mirelo::ControllerLink*>(&other) : nullptr);
+        processor.setActive(false);
     }
-    std::atomic<bool> dropped{false};
-    std::thread main([&] {
-        processor.controllerGone(&link);
-        dropped = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(dropped) << "the controller was let go of during a call into it";
-    link.released = true;
-    audio.join();
-    main.join();
-    EXPECT_TRUE(dropped);
-    EXPECT_EQ(processor.controller, nullptr);
-    processor.setActive(false);
 }
 
 // Hosts may switch processing on from the audio thread. The words then reach the controller
@@ -312,18 +349,26 @@ tresult sendSetting(Processor& p, int64 id, double plain) {
     return p.notify(&setting);
 }
 
-// Latency restarts asked for on the host's main thread, from the host's own calls.
+// Latency restarts asked for on the host's main thread, from the host's own calls. `prepare`
+// brings the pair to where `ask` leads to the restart; by default linked, with `handler` set,
+// set up and active.
 struct MainThreadRestart {
     const char* name;
     std::function<void(Processor&)> ask;
+    std::function<void(Pair&, IComponentHandler* handler)> prepare =
+        [](Pair& pair, IComponentHandler* handler) { pair.linkAndActivate(handler); };
 };
+
+std::vector<double> stateWithLatencyNotification() {
+    std::vector<double> values = defaultStateValues();
+    values[Mirelo::kParamLatencyNotification - 1] = 1.0;
+    return values;
+}
 
 const MainThreadRestart kMainThreadRestarts[] = {
     {"state load",
      [](Processor& p) {
-         std::vector<double> values = defaultStateValues();
-         values[Mirelo::kParamLatencyNotification - 1] = 1.0;
-         StateStream state(stateBytes(values));
+         StateStream state(stateBytes(stateWithLatencyNotification()));
          p.setState(&state.stream);
      }},
     {"Clear",
@@ -340,6 +385,45 @@ const MainThreadRestart kMainThreadRestarts[] = {
          ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
          p.setupProcessing(setup);
      }},
+    // A session restored before the handler was set: no one could hear of the latency then, so
+    // switching processing on asks.
+    {"setProcessing(true) after a load without a handler",
+     [](Processor& p) { p.setProcessing(true); },
+     [](Pair& pair, IComponentHandler* handler) {
+         pair.linkAndActivate(nullptr);
+         StateStream state(stateBytes(stateWithLatencyNotification()));
+         pair.processor->setState(&state.stream);
+         pair.controller->setComponentHandler(handler);
+     }},
+    // Stopping on the main thread applies what the blocks had not yet taken.
+    {"setProcessing(false) after a setting handed over",
+     [](Processor& p) { p.setProcessing(false); },
+     [](Pair& pair, IComponentHandler* handler) {
+         pair.linkAndActivate(handler);
+         std::thread audio([&] {
+             pair.processor->setProcessing(true);
+             Audio<float> in(2, 64), out(2, 64);
+             runBlock(*pair.processor, in, out, 64);
+         });
+         audio.join();
+         sendSetting(*pair.processor, Mirelo::kParamLatencyNotification, 1.0);
+     }},
+    // An offline render runs its blocks on the main thread.
+    {"offline block",
+     [](Processor& p) {
+         Changes changes;
+         changes.add(Mirelo::kParamLatencyNotification, {1.0});
+         Audio<float> in(2, 64), out(2, 64);
+         runBlock(p, in, out, 64, &changes);
+     },
+     [](Pair& pair, IComponentHandler* handler) {
+         pair.handOverState();
+         pair.controller->setComponentHandler(handler);
+         ProcessSetup setup{kOffline, kSample32, 512, 44100.0};
+         pair.processor->setupProcessing(setup);
+         pair.processor->setActive(true);
+         pair.processor->setProcessing(true);
+     }},
 };
 
 // A host may change its handler or terminate the controller from inside restartComponent on the
@@ -352,7 +436,8 @@ TEST(ProcessorLink, AHandlerChangedInsideItsOwnRestartOnTheSameThreadDoesNotHang
             ReenteringHandler reentering;
             RecordingHandler other;
             Pair pair;
-            pair.linkAndActivate(&reentering);
+            restart.prepare(pair, &reentering);
+            ASSERT_TRUE(reentering.restarts.empty());
             Processor& processor = *pair.processor;
             reentering.change = [&] { row.change(*pair.controller, &other); };
 
@@ -373,7 +458,8 @@ TEST(ProcessorLink, AControllerReleasedInsideARestartItsProcessorAskedForIsNotUs
         SCOPED_TRACE(restart.name);
         ReenteringHandler reentering;
         Pair pair;
-        pair.linkAndActivate(&reentering);
+        restart.prepare(pair, &reentering);
+        ASSERT_TRUE(reentering.restarts.empty());
         Processor& processor = *pair.processor;
         reentering.change = [&] { pair.destroyController(); };
 
@@ -409,6 +495,77 @@ TEST(ProcessorLink, ARestartWithoutAHandlerIsAskedForAgainOnceThereIsOne) {
     processor.clearCaches();
     ASSERT_EQ(handler.restarts.size(), 1u);
     EXPECT_EQ(handler.restarts[0], kLatencyChanged);
+    processor.setActive(false);
+}
+
+// Counts restart requests from any thread.
+struct CountingHandler : RecordingHandler {
+    tresult PLUGIN_API restartComponent(int32) override {
+        ++restarts;
+        return kResultOk;
+    }
+    std::atomic<int> restarts{0};
+};
+
+// Counts its destructions: one brought back after its count reached zero is destroyed twice.
+struct CountedController : MireloController {
+    explicit CountedController(std::atomic<int>& destroyed) : destroyed(destroyed) {}
+    ~CountedController() override { ++destroyed; }
+    std::atomic<int>& destroyed;
+};
+
+// A host letting go of the controller on its main thread, without terminating it, while the
+// audio thread's blocks keep asking for restarts through it: the count reaches zero while holds
+// are being taken. Each controller is destroyed once, on whichever thread let go last, and
+// nothing waits for ever.
+TEST(ProcessorLink, AControllerReleasedWhileBlocksAskForRestartsIsDestroyedOnce) {
+    constexpr int kRounds = 40;
+    CountingHandler handler;
+    std::atomic<int> destroyed{0};
+    Pair pair;
+    pair.destroyController();
+    Processor& processor = *pair.processor;
+    ProcessSetup setup{kRealtime, kSample32, 64, 44100.0};
+    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+    ASSERT_EQ(processor.setActive(true), kResultOk);
+
+    failIfItHangs("releasing during restarts", [&] {
+        std::atomic<bool> stop{false};
+        std::thread audio([&] {
+            processor.setProcessing(true);
+            Audio<float> in(2, 64), out(2, 64);
+            for (int block = 0; !stop; ++block) {
+                // "Latency Notification" switched each block: every block asks for a restart.
+                Changes changes;
+                changes.add(Mirelo::kParamLatencyNotification, {double(block & 1)});
+                runBlock(processor, in, out, 64, &changes);
+                processor.getLatencySamples(); // the host's answer
+            }
+        });
+        for (int round = 0; round < kRounds; ++round) {
+            auto* controller = new CountedController(destroyed);
+            controller->initialize(&pair.host);
+            processor.connect(controller);
+            controller->connect(&processor);
+            MemoryStream state;
+            processor.getState(&state);
+            state.seek(0, IBStream::kIBSeekSet, nullptr);
+            controller->setComponentState(&state); // links the pair
+            controller->setComponentHandler(&handler);
+            // Let a few blocks ask through this controller, then let go at once.
+            const int before = handler.restarts;
+            while (handler.restarts < before + 1 + round % 4) std::this_thread::yield();
+            processor.disconnect(controller);
+            controller->disconnect(&processor);
+            controller->release();
+            // Destroyed here or by a block's hold; either way it unlinks itself.
+            while (destroyed < round + 1 || processor.controller.load()) std::this_thread::yield();
+        }
+        stop = true;
+        audio.join();
+    });
+    EXPECT_EQ(destroyed, kRounds);
+    processor.setProcessing(false);
     processor.setActive(false);
 }
 
