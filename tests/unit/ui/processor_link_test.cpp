@@ -146,6 +146,33 @@ struct SlowLink : Mirelo::ControllerLink {
     std::atomic<bool> entered{false}, released{false};
 };
 
+// On an audio thread the processor finds the reported latency out of date and asks for a
+// restart, which `slow` holds up; meanwhile a main thread runs letGo, which must wait for the
+// request to end.
+template <typename Slow>
+void expectToWaitForARestartUnderWay(Processor& processor, Slow& slow,
+                                     const std::function<void()>& letGo, const char* what) {
+    std::thread audio([&] { processor.clearCaches(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!slow.entered && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (!slow.entered) {
+        slow.released = true;
+        audio.join();
+        FAIL() << "no restart was requested";
+    }
+    std::atomic<bool> done{false};
+    std::thread main([&] {
+        letGo();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done) << what << " during a restart request";
+    slow.released = true;
+    audio.join();
+    main.join();
+    EXPECT_TRUE(done);
+}
+
 // Ways the processor lets go of a controller on the main thread; `other` is a further live
 // controller.
 struct ControllerDrop {
@@ -183,28 +210,9 @@ TEST(ProcessorLink, DroppingAControllerWaitsForARestartRequestUnderWay) {
         processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
         SlowLink link;
         processor.controller = &link;
-
-        // The audio thread finds the reported latency out of date and asks for a restart.
-        std::thread audio([&] { processor.clearCaches(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!link.entered && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        if (!link.entered) {
-            link.released = true;
-            audio.join();
-            FAIL() << "no restart was requested";
-        }
-        std::atomic<bool> dropped{false};
-        std::thread main([&] {
-            row.drop(processor, link, other);
-            dropped = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(dropped) << "the controller was let go of during a call into it";
-        link.released = true;
-        audio.join();
-        main.join();
-        EXPECT_TRUE(dropped);
+        expectToWaitForARestartUnderWay(
+            processor, link, [&] { row.drop(processor, link, other); },
+            "the controller was let go of");
         EXPECT_EQ(processor.controller,
                   row.linksOther ? static_cast<Mirelo::ControllerLink*>(&other) : nullptr);
         processor.setActive(false);
@@ -282,28 +290,9 @@ TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) 
         pair.linkAndActivate(&slow);
         Processor& processor = *pair.processor;
         processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
-
-        // The audio thread finds the reported latency out of date and asks for a restart.
-        std::thread audio([&] { processor.clearCaches(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!slow.entered && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        if (!slow.entered) {
-            slow.released = true;
-            audio.join();
-            FAIL() << "no restart was requested";
-        }
-        std::atomic<bool> changed{false};
-        std::thread main([&] {
-            row.change(*pair.controller, &other);
-            changed = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(changed) << "the handler was let go of during a restart request";
-        slow.released = true;
-        audio.join();
-        main.join();
-        EXPECT_TRUE(changed);
+        expectToWaitForARestartUnderWay(
+            processor, slow, [&] { row.change(*pair.controller, &other); },
+            "the handler was let go of");
 
         // Later requests reach the new handler, or none.
         pair.controller->requestRestart(kLatencyChanged);
