@@ -61,6 +61,7 @@ Controller::Controller() {
 }
 
 Controller::~Controller() {
+    // release has unlinked it already; this covers one deleted without it.
     Mirelo::LinkRegistry::removeController(static_cast<Mirelo::ControllerLink*>(this));
     // A host that lets go without terminating would leave the base's program list registered
     // with the module-wide update handler, naming this object as its dependent after it is

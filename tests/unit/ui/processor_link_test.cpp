@@ -33,9 +33,13 @@ struct Pair {
     Pair() {
         processor = static_cast<Processor*>(
             static_cast<IAudioProcessor*>(Processor::createInstance(nullptr)));
-        controller = static_cast<MireloController*>(
-            static_cast<IEditController*>(MireloController::createInstance(nullptr)));
         EXPECT_EQ(processor->initialize(&host), kResultOk);
+        attachController(static_cast<MireloController*>(
+            static_cast<IEditController*>(MireloController::createInstance(nullptr))));
+    }
+    // Takes c as the pair's controller, initialised and connected both ways.
+    void attachController(MireloController* c) {
+        controller = c;
         EXPECT_EQ(controller->initialize(&host), kResultOk);
         processor->connect(controller);
         controller->connect(processor);
@@ -50,14 +54,17 @@ struct Pair {
         stream.seek(0, IBStream::kIBSeekSet, nullptr);
         EXPECT_EQ(controller->setComponentState(&stream), kResultOk);
     }
-    // Linked by the state hand-over, the host's handler set, processing set up at 44.1 kHz and
-    // switched on.
-    void linkAndActivate(IComponentHandler* handler) {
-        handOverState();
-        EXPECT_EQ(controller->setComponentHandler(handler), kResultTrue);
-        ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+    // Processing set up at 44.1 kHz and switched on.
+    void activate(int32 processMode = kRealtime) {
+        ProcessSetup setup{processMode, kSample32, 512, 44100.0};
         EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
         EXPECT_EQ(processor->setActive(true), kResultOk);
+    }
+    // Linked by the state hand-over, the host's handler set, and activated.
+    void linkAndActivate(IComponentHandler* handler, int32 processMode = kRealtime) {
+        handOverState();
+        EXPECT_EQ(controller->setComponentHandler(handler), kResultTrue);
+        activate(processMode);
     }
     void destroyProcessor() {
         if (!processor) return;
@@ -67,11 +74,12 @@ struct Pair {
         processor->release();
         processor = nullptr;
     }
-    void destroyController() {
+    // Without terminateFirst, as a host that lets go without terminating.
+    void destroyController(bool terminateFirst = true) {
         if (!controller) return;
         if (processor) processor->disconnect(controller);
         controller->disconnect(processor);
-        controller->terminate();
+        if (terminateFirst) controller->terminate();
         controller->release();
         controller = nullptr;
     }
@@ -203,10 +211,8 @@ TEST(ProcessorLink, DroppingAControllerWaitsForARestartRequestUnderWay) {
         SCOPED_TRACE(row.name);
         ProcessorTesting::FakeController other;
         Pair pair;
+        pair.activate();
         Processor& processor = *pair.processor;
-        ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
-        ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
-        ASSERT_EQ(processor.setActive(true), kResultOk);
         processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
         SlowLink link;
         processor.controller = &link;
@@ -406,11 +412,7 @@ const MainThreadRestart kMainThreadRestarts[] = {
          runBlock(p, in, out, 64, &changes);
      },
      [](Pair& pair, IComponentHandler* handler) {
-         pair.handOverState();
-         pair.controller->setComponentHandler(handler);
-         ProcessSetup setup{kOffline, kSample32, 512, 44100.0};
-         pair.processor->setupProcessing(setup);
-         pair.processor->setActive(true);
+         pair.linkAndActivate(handler, kOffline);
          pair.processor->setProcessing(true);
      }},
 };
@@ -474,10 +476,8 @@ TEST(ProcessorLink, ARestartWithoutAHandlerIsAskedForAgainOnceThereIsOne) {
     RecordingHandler handler; // outlives the pair, which lets go of it
     Pair pair;
     pair.handOverState();
+    pair.activate();
     Processor& processor = *pair.processor;
-    ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
-    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
-    ASSERT_EQ(processor.setActive(true), kResultOk);
     processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
     processor.clearCaches(); // the latency changed; no handler to hear of it
     ASSERT_EQ(pair.controller->setComponentHandler(&handler), kResultTrue);
@@ -513,10 +513,8 @@ TEST(ProcessorLink, AControllerReleasedWhileBlocksAskForRestartsIsDestroyedOnce)
     std::atomic<int> destroyed{0};
     Pair pair;
     pair.destroyController();
+    pair.activate();
     Processor& processor = *pair.processor;
-    ProcessSetup setup{kRealtime, kSample32, 64, 44100.0};
-    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
-    ASSERT_EQ(processor.setActive(true), kResultOk);
 
     failIfItHangs("releasing during restarts", [&] {
         std::atomic<bool> stop{false};
@@ -532,21 +530,13 @@ TEST(ProcessorLink, AControllerReleasedWhileBlocksAskForRestartsIsDestroyedOnce)
             }
         });
         for (int round = 0; round < kRounds; ++round) {
-            auto* controller = new CountedController(destroyed);
-            controller->initialize(&pair.host);
-            processor.connect(controller);
-            controller->connect(&processor);
-            MemoryStream state;
-            processor.getState(&state);
-            state.seek(0, IBStream::kIBSeekSet, nullptr);
-            controller->setComponentState(&state); // links the pair
-            controller->setComponentHandler(&handler);
+            pair.attachController(new CountedController(destroyed));
+            pair.handOverState(); // links the pair
+            pair.controller->setComponentHandler(&handler);
             // Let a few blocks ask through this controller, then let go at once.
             const int before = handler.restarts;
             while (handler.restarts < before + 1 + round % 4) std::this_thread::yield();
-            processor.disconnect(controller);
-            controller->disconnect(&processor);
-            controller->release();
+            pair.destroyController(false);
             // Destroyed here or by a block's hold; either way it unlinks itself.
             while (destroyed < round + 1 || processor.controller.load()) std::this_thread::yield();
         }
