@@ -33,6 +33,7 @@ Processor::Processor()
 }
 
 Processor::~Processor() {
+    releaseKeptControllers();
     // Controllers drop their pointers into this object before it goes.
     LinkRegistry::removeProcessor(this);
 }
@@ -53,7 +54,10 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context) try {
     return exceptionResult();
 }
 
-tresult PLUGIN_API Processor::terminate() try { return AudioEffect::terminate(); } catch (...) {
+tresult PLUGIN_API Processor::terminate() try {
+    const MainThreadCall mainThread(*this);
+    return AudioEffect::terminate();
+} catch (...) {
     return exceptionResult();
 }
 
@@ -63,6 +67,7 @@ tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
 }
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) try {
+    const MainThreadCall mainThread(*this);
     const uint64 oldStatus = status;
     const tresult result = setupFrameForProcessing(setup);
     if (status != oldStatus)
@@ -101,6 +106,7 @@ tresult Processor::setupFrameForProcessing(ProcessSetup& setup) {
 }
 
 tresult PLUGIN_API Processor::setActive(TBool state) try {
+    const MainThreadCall mainThread(*this);
     if (!state) processing = false;
     FrameWork work = enterFrame(FrameEntry::Wait);
     if (!state) {

@@ -11,6 +11,11 @@
 // idleForMainThread), else it hands them over (LoadHandOver, a "Clear" count) and the next
 // block applies them first. Whoever leaves the frame publishes the values and the latency
 // (PublishedView), which the main thread reads while blocks run.
+//
+// The controller is reached through the link (ProcessorLink::withController) from any thread; a
+// controller whose last reference a call ended up with is let go of in the next call that the
+// SDK makes on the main thread only (setActive, setupProcessing, setBusArrangements, notify,
+// terminate) or when the processor goes, never where blocks run.
 #include "dsp/core/build_config.h"
 #include "dsp/frame/dsp_frame.h"
 #include "model/parameters.h"
@@ -20,8 +25,7 @@
 #include "plugin/load_hand_over.h"
 #include "plugin/published_view.h"
 #include "sdk/audio_effect.h"
-#include "sdk/calls_under_way.h"
-#include "sdk/controller_link.h"
+#include "sdk/processor_link.h"
 
 #include <atomic>
 #include <thread>
@@ -58,9 +62,6 @@ public:
     tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE;
     uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE { return kTailSamples; }
 
-    // Mirelo::ProcessorLink
-    void controllerGone(Mirelo::ControllerLink* gone) override;
-
     // Applies pending options at once, settles the active frame and reports a latency change;
     // handed over to the next block when one runs now.
     void clearCaches();
@@ -73,31 +74,12 @@ public:
     double paramValue(int32 index) const { return paramValues[index]; }
     bool doublePrecision() const { return processSetup.symbolicSampleSize == kSample64; }
 
-    // Calls f(link) with the linked controller, if any. The host may let go of the controller
-    // inside a call that reaches it (from restartComponent, say), on whichever thread it called
-    // the processor: a counted hold keeps it alive until the call is over, as COM asks of a
-    // caller, and may be the last reference, destroying it here. A controller whose count
-    // already reached zero on another thread is not held (that would bring it back); its
-    // destruction waits for this call instead (see controllerGone).
-    template <typename F>
-    void withController(F&& f) {
-        Mirelo::CallsUnderWay::Scope call(controllerCalls);
-        Mirelo::ControllerLink* link = controller.load();
-        if (!link) return;
-        const Mirelo::ControllerHold hold(*link);
-        f(*link);
-    }
-
     // ---- Members (read by the controller through the link, and by tests) ----
 
-    // A live controller, or null. Atomic: the audio thread asks it for restarts while the main
-    // thread may drop it.
-    std::atomic<Mirelo::ControllerLink*> controller{nullptr};
-    Mirelo::CallsUnderWay controllerCalls; // calls into the controller under way
-    Mirelo::ProcessorWord layoutKnown{0};  // bit 0: busLayout has been derived
-    Mirelo::ProcessorWord status{0};       // Mirelo::kStatus* bits
-    Mirelo::ProcessorWord busLayout{0};    // Mirelo::kLayout* bits
-    std::uint64_t silence = 0;             // Mirelo::kSilence* bits (the frame's type)
+    Mirelo::ProcessorWord layoutKnown{0}; // bit 0: busLayout has been derived
+    Mirelo::ProcessorWord status{0};      // Mirelo::kStatus* bits
+    Mirelo::ProcessorWord busLayout{0};   // Mirelo::kLayout* bits
+    std::uint64_t silence = 0;            // Mirelo::kSilence* bits (the frame's type)
     Mirelo::CyclicClearClock cyclicClock;
     double paramValues[Mirelo::kParamCount] = {};
     Mirelo::CDSP<float> dspFloat;
@@ -145,8 +127,6 @@ private:
     void handOverLoad(const double* values, uint64 loaded);
     // The controller's "Setting" message: attributes "ID" (43..49) and "Value" (plain).
     void applySetting(IAttributeList* attributes);
-    // Main thread: links `link` in place of the controller linked before.
-    void replaceController(Mirelo::ControllerLink* link);
 
     template <typename F>
     decltype(auto) withActiveFrame(F&& f) {

@@ -26,6 +26,7 @@ SpeakerArrangement acceptedArrangement(SpeakerArrangement requested) {
 
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                  SpeakerArrangement* outputs, int32 numOuts) try {
+    const MainThreadCall mainThread(*this);
     AudioBus* inBus = getAudioInput(0);
     AudioBus* outBus = getAudioOutput(0);
     // Nothing to read on one side (or no buses yet): refuse without changes.

@@ -13,17 +13,16 @@ namespace Vst {
 using namespace Mirelo;
 
 tresult PLUGIN_API Processor::notify(IMessage* message) try {
+    const MainThreadCall mainThread(*this);
     if (!message) return kInvalidArgument;
     const char* id = message->getMessageID();
     if (id && std::strcmp(id, "Address") == 0) {
-        // The address is only compared with live controllers of this module, never
-        // dereferenced; anything else leaves the link as it was.
-        int64 address = 0;
+        // The number is only compared with those of live controllers of this module; anything
+        // else leaves the link as it was.
+        int64 number = 0;
         IAttributeList* attributes = message->getAttributes();
-        if (attributes && attributes->getInt("Controller", address) == kResultOk) {
-            if (ControllerLink* link = LinkRegistry::linkProcessor(this, address))
-                replaceController(link);
-        }
+        if (attributes && attributes->getInt("Controller", number) == kResultOk)
+            LinkRegistry::linkProcessor(this, number);
         return kResultOk;
     }
     if (id && std::strcmp(id, "Clear") == 0) {
@@ -52,25 +51,6 @@ void Processor::applySetting(IAttributeList* attributes) {
     double values[kParamCount] = {};
     values[index] = sanitizePlain(kParamSpecs[index], plain);
     loadValues(values, uint64{1} << index);
-}
-
-// From the controller's terminate or destructor (main thread, or wherever a hold of the
-// processor's was the last reference): once the link is dropped, waits for calls into the
-// controller that other threads may have begun just before (a restart request), so that none
-// is under way afterwards, also none that found the count at zero and holds nothing. The
-// calling thread's own calls are not waited for: a host that terminates the controller from
-// inside one cannot return before this does.
-void Processor::controllerGone(ControllerLink* gone) {
-    ControllerLink* expected = gone;
-    if (!controller.compare_exchange_strong(expected, nullptr)) return;
-    controllerCalls.waitForOtherThreads();
-}
-
-// The previous controller is no longer linked, so its destruction will not wait for this
-// processor's calls: wait for them here.
-void Processor::replaceController(ControllerLink* link) {
-    ControllerLink* previous = controller.exchange(link);
-    if (previous && previous != link) controllerCalls.waitForOtherThreads();
 }
 
 } // namespace Vst

@@ -5,7 +5,8 @@
 #    soak battery on both bundles, and short runs of the libFuzzer targets;
 #  - build-tsan, ThreadSanitizer: the unit tests with two threads (the processor's hand-over;
 #    processing switched on from another thread while an editor exists; the component handler
-#    changed during a restart request) and the battery's two-thread runs (audio thread against
+#    changed during a restart request; the link registry and the link's changes, with its
+#    seeded random run of two instances) and the battery's two-thread runs (audio thread against
 #    a main thread loading states, sending "Clear", reading state and latency, making editor
 #    views, and dropping or swapping the component handler and closing the controller during
 #    playback) with no race reported.
@@ -81,7 +82,8 @@ configure build-tsan thread -DMIRELO_BUILD_TESTS=ON -DMIRELO_UNIT_TEST_FLAVORS=s
 # The build runs the artwork generator, instrumented too; pango's font-matching thread inside
 # uninstrumented libraries is not ours to report.
 TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j "$JOBS" --target fuzz_soak \
-    mirelo_vst3_sse processor_thread_tests_sse module_tests_sse
+    mirelo_vst3_sse processor_thread_tests_sse module_tests_sse sdk_tests_sse
 build-tsan/tests/processor_thread_tests_sse
 build-tsan/tests/module_tests_sse
+build-tsan/tests/sdk_tests_sse
 build-tsan/tools/fuzz_soak "${thread_seeds[@]}" --modes threads "build-tsan/bundles/Mirelo (SSE).vst3"

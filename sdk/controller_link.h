@@ -1,7 +1,7 @@
 #pragma once
 // The in-process link between a processor and its edit controller. The controller sends its
-// own address in a message; the processor turns that raw number into a ControllerLink only
-// through the LinkRegistry, which knows which controllers are alive.
+// link number in a message; the processor turns that number into a ControllerLink only through
+// the LinkRegistry, which knows which controllers are alive.
 #include "pluginterfaces/base/ftypes.h"
 
 #include <atomic>
@@ -12,6 +12,13 @@ class ProcessorLink;
 
 // A bit word of the processor that the controller reads from its own thread.
 using ProcessorWord = std::atomic<Steinberg::uint64>;
+
+// What asking a controller for a hold came to.
+enum class Hold {
+    Taken,      // counted: the controller lives until the hold is dropped
+    Refused,    // its count already reached zero: it is going, and nothing may call it
+    NotCounted, // its owner keeps it alive otherwise (the tests' stand-ins): call it unheld
+};
 
 // What a processor may do with the controller it is linked to. Main thread, except
 // attachProcessorWords, setProcessorFlags (both from setProcessing), requestRestart (after a
@@ -39,30 +46,21 @@ public:
     virtual void processorGone(ProcessorLink* processor) = 0;
     // A counted reference for the length of a call that may reach the host, which may let go
     // of the controller inside it. Taken only while the count is above zero: a controller
-    // already being destroyed is not brought back (its destruction waits for the processor's
-    // calls instead). False when none was taken (also for one that is not counted). Any thread;
-    // never waits or allocates.
-    virtual bool tryHold() = 0;
-    // Lets go of a reference tryHold took; the last one destroys the controller, on this thread.
-    virtual void dropHold() = 0;
+    // already going is never brought back. Any thread; never waits or allocates.
+    virtual Hold tryHold() = 0;
+    // Lets go of a taken hold. True when it was the last reference: then nothing is torn down
+    // here (this may be the audio thread), and the caller owns the controller until it hands it
+    // to destroyKept on the main thread. Any thread; never waits or allocates.
+    virtual bool dropHoldKeepingLast() = 0;
+    // Tears down a controller whose last reference dropHoldKeepingLast kept. Main thread.
+    virtual void destroyKept() = 0;
 
 protected:
     ~ControllerLink() = default;
-};
-
-// A hold on a controller for as long as it lives (see ControllerLink::tryHold).
-class ControllerHold {
-public:
-    explicit ControllerHold(ControllerLink& link) : link(link), held(link.tryHold()) {}
-    ~ControllerHold() {
-        if (held) link.dropHold();
-    }
-    ControllerHold(const ControllerHold&) = delete;
-    ControllerHold& operator=(const ControllerHold&) = delete;
 
 private:
-    ControllerLink& link;
-    bool held;
+    friend class KeptControllers;
+    ControllerLink* nextKept = nullptr; // KeptControllers' list
 };
 
 // Where an editor takes the processor's words from, on the main thread, whenever it is about
@@ -74,16 +72,6 @@ public:
 
 protected:
     ~ProcessorWordSource() = default;
-};
-
-// What the registry may do with a processor.
-class ProcessorLink {
-public:
-    // The controller is being destroyed: forget it. Called by the registry.
-    virtual void controllerGone(ControllerLink* controller) = 0;
-
-protected:
-    ~ProcessorLink() = default;
 };
 
 } // namespace Mirelo

@@ -1,35 +1,55 @@
 #pragma once
-// Module-wide registry of live controllers and the processors linked to them. A raw address
-// from a message is only ever compared with registered addresses, never dereferenced, so a
-// stale or forged address links nothing. Used from the host's main thread (set-up, messages,
-// construction and destruction), never from the audio thread.
+// Module-wide registry of live controllers and the processors linked to them. A number from a
+// message is only ever compared with the numbers of registered controllers, each given once in
+// the module's life, so a stale or forged number links nothing. Used from the host's main
+// thread (set-up, messages, construction and destruction), never from the audio thread.
+//
+// No thread waits for another thread's calls while it holds the registry's lock: a change is
+// made whole under the lock (the processor's pointer and what the registry knows change
+// together), the waits come after the lock is let go. While such a wait is pending the
+// processor it waits for cannot go (removeProcessor waits for it), and a controller going or
+// terminating meanwhile waits for that processor as well.
 #include "sdk/controller_link.h"
+#include "sdk/processor_link.h"
 
 #include <cstdint>
 
 namespace Mirelo {
 namespace LinkRegistry {
 
-// Controller constructor / destructor. `address` is the value the controller sends in its
-// "Address" message (the address of the controller object). Removing a controller tells every
-// processor linked to it (ProcessorLink::controllerGone).
-void addController(const void* address, ControllerLink* link);
+// Controller constructor: registers it and returns the number it sends in its "Address"
+// message, never given to another controller of this module.
+std::int64_t addController(ControllerLink* link);
+// Controller teardown (its count reached zero): forgets it and clears the pointers of the
+// processors linked to it. Returns once none of their calls is left between reading the
+// pointer and settling its hold (a hold on a controller going is refused, so that is all a
+// call may still do with it). A second call does nothing.
 void removeController(ControllerLink* link);
-// Controller terminate: tells the processors linked to it (ProcessorLink::controllerGone) and
-// forgets those pairs; the controller stays registered and can be linked again.
+// Controller terminate: clears the pointers of the processors linked to it and returns once
+// no call of theirs is under way in it (the caller's own thread aside: a host may terminate
+// from inside one). The controller stays registered but links no processor until
+// acceptLinks (its initialize).
 void unlinkController(ControllerLink* link);
+void acceptLinks(ControllerLink* link);
 
-// True when `address` is the address of a live controller of this module.
-bool isLiveController(std::int64_t address);
+// True when `number` is the number of a live controller of this module.
+bool isLiveController(std::int64_t number);
 
-// The processor received "Address": returns the live controller at `address` and records the
-// pair, or nullptr (nothing recorded; the caller keeps its previous link) when no live
-// controller has that address.
-ControllerLink* linkProcessor(ProcessorLink* processor, std::int64_t address);
+// The processor received "Address": points it at the live controller numbered `number`, then
+// waits for its calls still under way in the controller linked before. False (nothing
+// changed) when no controller can be linked: none has that number, or it is terminated.
+bool linkProcessor(ProcessorLink* processor, std::int64_t number);
 
-// Processor destructor: forgets the processor and tells every live controller
-// (ControllerLink::processorGone) so that none keeps pointers into it.
+// Processor destructor: forgets the processor, clears its pointer, tells every live controller
+// (ControllerLink::processorGone) so that none keeps pointers into it, and returns once no
+// other thread is left waiting for its calls.
 void removeProcessor(ProcessorLink* processor);
+
+#ifdef MIRELO_LINK_TEST_SEAM
+// Tests only, never in the plug-in: called in linkProcessor after a relink, once the lock is
+// let go and before the wait for calls on the controller linked before.
+extern void (*afterRelinkForTests)();
+#endif
 
 } // namespace LinkRegistry
 } // namespace Mirelo

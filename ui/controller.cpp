@@ -56,8 +56,8 @@ void copyBounded(const TChar* from, String128 to) {
 
 } // namespace
 
-Controller::Controller() {
-    Mirelo::LinkRegistry::addController(this, static_cast<Mirelo::ControllerLink*>(this));
+Controller::Controller()
+    : linkNumber_(Mirelo::LinkRegistry::addController(static_cast<Mirelo::ControllerLink*>(this))) {
 }
 
 Controller::~Controller() {
@@ -74,21 +74,21 @@ Controller::~Controller() {
 
 uint32 PLUGIN_API Controller::release() {
     const uint32 left = references.remove();
-    if (left == 0) {
-        // Before any destructor runs: a processor's call that found the count at zero holds
-        // nothing, and must end before the object starts coming apart.
-        Mirelo::LinkRegistry::removeController(static_cast<Mirelo::ControllerLink*>(this));
-        delete this;
-    }
+    if (left == 0) tearDown();
     return left;
 }
 
-int64 Controller::linkAddress() const {
-    return static_cast<int64>(reinterpret_cast<std::uintptr_t>(this));
+void Controller::tearDown() {
+    // Before any destructor runs: a processor's call that read the pointer just before must
+    // have found the count at zero (and called nothing) before the object starts coming apart.
+    Mirelo::LinkRegistry::removeController(static_cast<Mirelo::ControllerLink*>(this));
+    delete this;
 }
 
 tresult PLUGIN_API Controller::initialize(FUnknown* context) try {
     if (EditControllerEx1::initialize(context) != kResultOk) return kResultFalse;
+    // Linkable again after a terminate.
+    Mirelo::LinkRegistry::acceptLinks(static_cast<Mirelo::ControllerLink*>(this));
     setKnobMode(kLinearMode);
     registerTableParameters();
     registerProductParameters();
@@ -101,7 +101,8 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) try {
 
 tresult PLUGIN_API Controller::terminate() try {
     // The processor may ask for a restart from the audio thread up to here; the base releases
-    // the component handler that such a request would use.
+    // the component handler that such a request would use. No processor links again before
+    // initialize, so the words dropped next stay dropped.
     Mirelo::LinkRegistry::unlinkController(static_cast<Mirelo::ControllerLink*>(this));
     processorGone(processorLink);
     withdrawRestartHandler();
@@ -194,8 +195,7 @@ void Controller::sendToProcessor(const char* id, FillAttributes&& fill) {
 }
 
 void Controller::sendAddress() {
-    sendToProcessor("Address",
-                    [this](IAttributeList& a) { a.setInt("Controller", linkAddress()); });
+    sendToProcessor("Address", [this](IAttributeList& a) { a.setInt("Controller", linkNumber()); });
 }
 
 void Controller::sendClear() {

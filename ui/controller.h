@@ -77,15 +77,19 @@ public:
     void statusChanged() override;
     bool requestRestart(int32 flags) override;
     void processorGone(Mirelo::ProcessorLink* processor) override;
-    bool tryHold() override { return references.tryAdd(); }
-    void dropHold() override { release(); }
+    Mirelo::Hold tryHold() override {
+        return references.tryAdd() ? Mirelo::Hold::Taken : Mirelo::Hold::Refused;
+    }
+    bool dropHoldKeepingLast() override { return references.remove() == 0; }
+    void destroyKept() override { tearDown(); }
 
     // Mirelo::ProcessorWordSource (the editors this controller makes)
     const Mirelo::ProcessorWord* linkedBusLayout() const override { return processorLayout; }
     const Mirelo::ProcessorWord* linkedStatus() const override { return processorStatus; }
 
-    // The value this controller sends in its "Address" message.
-    int64 linkAddress() const;
+    // The number this controller sends in its "Address" message: its own in the registry,
+    // never given to another controller, so a late message links no other instance's.
+    int64 linkNumber() const { return linkNumber_; }
 
     OBJ_METHODS(Controller, EditControllerEx1)
     // Counted here rather than by the base, whose count the processor could not hold without
@@ -122,12 +126,15 @@ private:
     void handWordsToEditor();
     // Main thread: once this returns, no restart request reaches the component handler.
     void withdrawRestartHandler();
+    // Its count reached zero: unlinked from every processor, then deleted.
+    void tearDown();
 
     // The host's component handler as restart requests see it: published once the base holds
     // it, withdrawn before the base lets go of it.
     std::atomic<IComponentHandler*> restartHandler{nullptr};
     Mirelo::CallsUnderWay restartCalls; // restart requests under way
     Mirelo::ReferenceCount references;
+    const int64 linkNumber_;
 };
 
 } // namespace Vst

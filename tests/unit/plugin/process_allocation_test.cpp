@@ -3,6 +3,7 @@
 #include "model/state_stream.h"
 #include "processor_fixture.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "sdk/reference_count.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,70 @@ TEST(ProcessAllocation, HandedOverStateAndClear) {
         EXPECT_EQ(p->dspFloat.options[kOptionProcessMode].applied, 1.0); // cleared after the load
         EXPECT_EQ(count, 0) << "rate " << c.rate;
     }
+}
+
+// A controller counted as the real one is. Its host lets go of it inside restart request number
+// `letGoAt`, so that the hold of the block that asked is its last reference.
+class CountedController final : public ControllerLink {
+public:
+    explicit CountedController(int letGoAt)
+        : number(LinkRegistry::addController(this)), letGoAt(letGoAt) {}
+    ~CountedController() { LinkRegistry::removeController(this); }
+    void attachProcessorWords(ProcessorLink*, const ProcessorWord*, const ProcessorWord*) override {
+    }
+    void setProcessorFlags(uint64) override {}
+    bool hasOpenEditor() const override { return false; }
+    void busLayoutChanged() override {}
+    void statusChanged() override {}
+    bool requestRestart(int32) override {
+        if (++restarts == letGoAt) references.remove();
+        return true;
+    }
+    void processorGone(ProcessorLink*) override {}
+    Hold tryHold() override { return references.tryAdd() ? Hold::Taken : Hold::Refused; }
+    bool dropHoldKeepingLast() override { return references.remove() == 0; }
+    void destroyKept() override { destroyed = true; }
+
+    const int64 number;
+    const int letGoAt;
+    int restarts = 0;
+    bool destroyed = false;
+
+private:
+    ReferenceCount references;
+};
+
+// Blocks that each ask for a restart through a counted controller take and drop a hold each
+// time, and the block whose hold is the last reference keeps the controller for the main thread:
+// none of it allocates.
+TEST(ProcessAllocation, RestartRequestsThroughTheControllerLink) {
+    constexpr int kBlocks = 200, kLetGoAt = 150;
+    CountedController controller(kLetGoAt);
+    ProcessorPtr p = startedProcessor(48000);
+    HostMessage address;
+    address.setMessageID("Address");
+    address.getAttributes()->setInt("Controller", controller.number);
+    ASSERT_EQ(p->notify(&address), kResultOk);
+    Changes on, off;
+    on.add(kParamLatencyNotification, {1.0});
+    off.add(kParamLatencyNotification, {0.0});
+    Audio<float> input(2, 256, 0.25f), output(2, 256);
+    runBlock(*p, input, output, 256); // this thread runs the blocks from now on
+
+    long count = 0;
+    {
+        test::AllocationScope scope;
+        for (int block = 0; block < kBlocks; ++block) {
+            p->getLatencySamples(); // the host's answer to the last request
+            runBlock(*p, input, output, 256, block % 2 ? &off : &on);
+        }
+        count = static_cast<long>(scope.count());
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(controller.restarts, kLetGoAt) << "a controller going was called";
+    EXPECT_FALSE(controller.destroyed) << "torn down where blocks run";
+    p->setActive(false);
+    EXPECT_TRUE(controller.destroyed);
 }
 
 } // namespace

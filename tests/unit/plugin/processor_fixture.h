@@ -115,9 +115,10 @@ public:
 // Records what a linked processor does to its controller.
 class FakeController final : public Mirelo::ControllerLink {
 public:
-    FakeController() { Mirelo::LinkRegistry::addController(this, this); }
+    FakeController() : number_(Mirelo::LinkRegistry::addController(this)) {}
     ~FakeController() { Mirelo::LinkRegistry::removeController(this); }
-    int64 address() const { return static_cast<int64>(reinterpret_cast<std::uintptr_t>(this)); }
+    // What it would send in "Address".
+    int64 number() const { return number_; }
 
     void attachProcessorWords(Mirelo::ProcessorLink*, const Mirelo::ProcessorWord* layout,
                               const Mirelo::ProcessorWord* st) override {
@@ -138,8 +139,9 @@ public:
         ++processorsGone;
     }
     // Lives on the stack: not counted.
-    bool tryHold() override { return false; }
-    void dropHold() override {}
+    Mirelo::Hold tryHold() override { return Mirelo::Hold::NotCounted; }
+    bool dropHoldKeepingLast() override { return false; }
+    void destroyKept() override {}
 
     const Mirelo::ProcessorWord* processorLayout = nullptr;
     const Mirelo::ProcessorWord* processorStatus = nullptr;
@@ -149,6 +151,9 @@ public:
     int statusRefreshes = 0;
     int processorsGone = 0;
     std::vector<int32> restarts;
+
+private:
+    int64 number_;
 };
 
 struct ProcessorDeleter {

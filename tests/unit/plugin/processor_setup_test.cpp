@@ -316,7 +316,7 @@ TEST(ProcessorMessages, AddressLinksOnlyLiveControllers) {
     auto fake = std::make_unique<FakeController>();
     HostMessage address;
     address.setMessageID("Address");
-    address.getAttributes()->setInt("Controller", fake->address());
+    address.getAttributes()->setInt("Controller", fake->number());
     EXPECT_EQ(p->notify(&address), kResultOk);
     EXPECT_NE(p->controller, nullptr);
     // The words are handed over at the next bus or processing call, not by the message.
@@ -342,7 +342,7 @@ TEST(ProcessorMessages, ProcessorGoneUnlinksTheController) {
         ProcessorPtr p = startedProcessor();
         HostMessage address;
         address.setMessageID("Address");
-        address.getAttributes()->setInt("Controller", fake.address());
+        address.getAttributes()->setInt("Controller", fake.number());
         p->notify(&address);
         SpeakerArrangement stereo = SpeakerArr::kStereo;
         fake.editorOpen = true;
@@ -382,7 +382,7 @@ TEST(ProcessorMessages, LatencyChangesReachTheHost) {
     ProcessorPtr p = startedProcessor(48000);
     HostMessage address;
     address.setMessageID("Address");
-    address.getAttributes()->setInt("Controller", fake.address());
+    address.getAttributes()->setInt("Controller", fake.number());
     p->notify(&address);
     p->getLatencySamples();
     fake.restarts.clear();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -10,13 +14,10 @@ using Mirelo::ControllerLink;
 using Mirelo::ProcessorLink;
 namespace Registry = Mirelo::LinkRegistry;
 
-std::int64_t addressOf(const void* p) {
-    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p));
-}
-
-// A controller as the registry sees it: registered for its lifetime.
-struct FakeController : ControllerLink {
-    FakeController() { Registry::addController(this, this); }
+// A controller as the registry sees it: registered for its lifetime. Its restart requests block
+// while `slow` is set, standing in for a host that takes its time.
+struct FakeController final : ControllerLink {
+    FakeController() : number(Registry::addController(this)) {}
     ~FakeController() { Registry::removeController(this); }
     void attachProcessorWords(ProcessorLink* from, const Mirelo::ProcessorWord* layout,
                               const Mirelo::ProcessorWord* st) override {
@@ -26,79 +27,112 @@ struct FakeController : ControllerLink {
     bool hasOpenEditor() const override { return false; }
     void busLayoutChanged() override {}
     void statusChanged() override {}
-    bool requestRestart(Steinberg::int32) override { return true; }
+    // Bounded, so that a test gone wrong fails instead of spinning for ever.
+    bool requestRestart(Steinberg::int32) override {
+        entered = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (slow && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return true;
+    }
     void processorGone(ProcessorLink* p) override {
         if (p == owner) owner = nullptr, busLayout = status = nullptr;
     }
     // Lives on the stack: not counted.
-    bool tryHold() override { return false; }
-    void dropHold() override {}
+    Mirelo::Hold tryHold() override { return Mirelo::Hold::NotCounted; }
+    bool dropHoldKeepingLast() override { return false; }
+    void destroyKept() override {}
+
+    const std::int64_t number;
     ProcessorLink* owner = nullptr;
     const Mirelo::ProcessorWord* busLayout = nullptr;
     const Mirelo::ProcessorWord* status = nullptr;
+    std::atomic<bool> slow{false}, entered{false};
 };
 
 // A processor as the registry sees it: links on "Address", leaves on destruction.
 struct FakeProcessor : ProcessorLink {
     ~FakeProcessor() { Registry::removeProcessor(this); }
-    bool receiveAddress(std::int64_t address) {
-        ControllerLink* c = Registry::linkProcessor(this, address);
-        if (!c) return false;
-        controller = c;
-        controller->attachProcessorWords(this, &busLayout, &status);
+    bool receiveNumber(std::int64_t number) {
+        if (!Registry::linkProcessor(this, number)) return false;
+        withController(
+            [this](ControllerLink& c) { c.attachProcessorWords(this, &busLayout, &status); });
         return true;
     }
-    void controllerGone(ControllerLink* c) override {
-        if (controller == c) controller = nullptr;
-    }
-    ControllerLink* controller = nullptr;
+    ControllerLink* linked() const { return controller.load(); }
     Mirelo::ProcessorWord busLayout{3}, status{1};
 };
 
-TEST(LinkRegistry, OnlyLiveControllerAddressesLink) {
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::yield();
+    return true;
+}
+
+TEST(LinkRegistry, OnlyLiveControllerNumbersLink) {
     FakeProcessor processor;
     FakeController live;
     std::int64_t stale = 0;
     {
         FakeController c;
-        stale = addressOf(&c);
+        stale = c.number;
         EXPECT_TRUE(Registry::isLiveController(stale));
     }
     EXPECT_FALSE(Registry::isLiveController(stale));
-    EXPECT_FALSE(processor.receiveAddress(stale));
-    EXPECT_FALSE(processor.receiveAddress(0));
-    EXPECT_FALSE(processor.receiveAddress(-1));
-    int notAController = 0;
-    EXPECT_FALSE(processor.receiveAddress(addressOf(&notAController)));
-    EXPECT_EQ(processor.controller, nullptr);
+    EXPECT_FALSE(processor.receiveNumber(stale));
+    EXPECT_FALSE(processor.receiveNumber(0));
+    EXPECT_FALSE(processor.receiveNumber(-1));
+    // Not the controller's address either.
+    EXPECT_FALSE(processor.receiveNumber(static_cast<std::int64_t>(
+        reinterpret_cast<std::uintptr_t>(static_cast<ControllerLink*>(&live)))));
+    EXPECT_EQ(processor.linked(), nullptr);
 
-    ASSERT_TRUE(processor.receiveAddress(addressOf(&live)));
-    EXPECT_EQ(processor.controller, &live);
-    // A bad address later keeps the link that stands.
-    EXPECT_FALSE(processor.receiveAddress(stale));
-    EXPECT_EQ(processor.controller, &live);
+    ASSERT_TRUE(processor.receiveNumber(live.number));
+    EXPECT_EQ(processor.linked(), &live);
+    // A bad number later keeps the link that stands.
+    EXPECT_FALSE(processor.receiveNumber(stale));
+    EXPECT_EQ(processor.linked(), &live);
+}
+
+// The allocator hands a freed controller's memory to the next one at once; its number must not
+// come with it, or a late message of the old one would link the new one.
+TEST(LinkRegistry, AControllerMadeWhereAnotherWasHasANewNumber) {
+    alignas(FakeController) unsigned char storage[sizeof(FakeController)];
+    auto* first = new (storage) FakeController;
+    const std::int64_t old = first->number;
+    first->~FakeController();
+    auto* second = new (storage) FakeController;
+    EXPECT_NE(second->number, old);
+    FakeProcessor processor;
+    EXPECT_FALSE(processor.receiveNumber(old));
+    EXPECT_EQ(processor.linked(), nullptr);
+    second->~FakeController();
 }
 
 TEST(LinkRegistry, ControllerGoingAwayUnlinksItsProcessors) {
     FakeProcessor a, b, other;
     FakeController keep;
-    ASSERT_TRUE(other.receiveAddress(addressOf(&keep)));
+    ASSERT_TRUE(other.receiveNumber(keep.number));
     {
         FakeController c;
-        ASSERT_TRUE(a.receiveAddress(addressOf(&c)));
-        ASSERT_TRUE(b.receiveAddress(addressOf(&c)));
+        ASSERT_TRUE(a.receiveNumber(c.number));
+        ASSERT_TRUE(b.receiveNumber(c.number));
     }
-    EXPECT_EQ(a.controller, nullptr);
-    EXPECT_EQ(b.controller, nullptr);
-    EXPECT_EQ(other.controller, &keep);
+    EXPECT_EQ(a.linked(), nullptr);
+    EXPECT_EQ(b.linked(), nullptr);
+    EXPECT_EQ(other.linked(), &keep);
 }
 
 TEST(LinkRegistry, ProcessorGoingAwayClearsTheWordsItLent) {
     FakeController first, second;
     {
         FakeProcessor p;
-        ASSERT_TRUE(p.receiveAddress(addressOf(&first)));
-        ASSERT_TRUE(p.receiveAddress(addressOf(&second))); // relinked; first still holds words
+        ASSERT_TRUE(p.receiveNumber(first.number));
+        ASSERT_TRUE(p.receiveNumber(second.number)); // relinked; first still holds words
         EXPECT_EQ(first.busLayout, &p.busLayout);
         EXPECT_EQ(second.status, &p.status);
     }
@@ -111,17 +145,84 @@ TEST(LinkRegistry, ProcessorGoingAwayClearsTheWordsItLent) {
 TEST(LinkRegistry, ForgetsAProcessorThatLeft) {
     FakeController c;
     FakeProcessor p;
-    ASSERT_TRUE(p.receiveAddress(addressOf(&c)));
+    ASSERT_TRUE(p.receiveNumber(c.number));
     Registry::removeProcessor(&p); // what its destructor does
     EXPECT_EQ(c.busLayout, nullptr);
-    // The registry no longer knows the pair: a departing controller does not call it.
+    EXPECT_EQ(p.linked(), nullptr);
+    // The registry no longer knows the processor: a departing controller does not touch it.
     Registry::removeController(&c);
-    EXPECT_EQ(p.controller, &c);
-    p.controller = nullptr;
-    Registry::addController(&c, &c);
-    EXPECT_TRUE(Registry::isLiveController(addressOf(&c)));
-    Registry::addController(nullptr, &c); // ignored
-    EXPECT_FALSE(Registry::isLiveController(0));
+    EXPECT_FALSE(Registry::isLiveController(c.number));
+    EXPECT_EQ(Registry::addController(nullptr), 0); // ignored
+}
+
+// A processor whose call into its controller is held up on another thread (a slow restart
+// request), as terminate and a relink find it.
+struct SlowCall {
+    explicit SlowCall(FakeProcessor& processor, FakeController& controller)
+        : controller(controller) {
+        controller.slow = true;
+        thread = std::thread(
+            [&] { processor.withController([](ControllerLink& c) { c.requestRestart(0); }); });
+        EXPECT_TRUE(eventually([&] { return controller.entered.load(); }));
+    }
+    ~SlowCall() { end(); }
+    void end() {
+        controller.slow = false;
+        if (thread.joinable()) thread.join();
+    }
+    FakeController& controller;
+    std::thread thread;
+};
+
+// Terminate waits, lock let go, for the call under way; meanwhile and afterwards "Address"
+// links nothing to it (its words would come back after terminate dropped them), until the
+// controller is initialised again.
+TEST(LinkRegistry, ATerminatingControllerLinksNothingUntilItAcceptsLinksAgain) {
+    FakeController c;
+    FakeProcessor p, late;
+    ASSERT_TRUE(p.receiveNumber(c.number));
+    SlowCall call(p, c);
+    std::atomic<bool> unlinked{false};
+    std::thread terminate([&] {
+        Registry::unlinkController(&c);
+        unlinked = true;
+    });
+    // The pointer is cleared under the lock; the wait for the call follows, without it.
+    ASSERT_TRUE(eventually([&] { return p.linked() == nullptr; }));
+    EXPECT_FALSE(unlinked);
+    EXPECT_TRUE(Registry::isLiveController(c.number));
+    EXPECT_FALSE(late.receiveNumber(c.number));
+    EXPECT_FALSE(p.receiveNumber(c.number));
+    call.end();
+    terminate.join();
+    EXPECT_TRUE(unlinked);
+    EXPECT_FALSE(p.receiveNumber(c.number));
+    Registry::acceptLinks(&c);
+    EXPECT_TRUE(p.receiveNumber(c.number));
+}
+
+// A thread that let the lock go to wait for a processor's calls still reads the processor: its
+// destruction waits for that thread.
+TEST(LinkRegistry, AProcessorGoesOnlyOnceNoThreadWaitsForItsCalls) {
+    FakeController c;
+    alignas(FakeProcessor) unsigned char storage[sizeof(FakeProcessor)];
+    auto* p = new (storage) FakeProcessor;
+    ASSERT_TRUE(p->receiveNumber(c.number));
+    SlowCall call(*p, c);
+    std::thread terminate([&] { Registry::unlinkController(&c); });
+    ASSERT_TRUE(eventually([&] { return p->linked() == nullptr; }));
+    std::atomic<bool> gone{false};
+    std::thread destroy([&] {
+        Registry::removeProcessor(p);
+        gone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(gone) << "the processor went while terminate still waited for its call";
+    call.end();
+    terminate.join();
+    destroy.join();
+    EXPECT_TRUE(gone);
+    p->~FakeProcessor();
 }
 
 } // namespace

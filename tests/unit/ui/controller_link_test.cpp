@@ -22,20 +22,17 @@ public:
         int64 address = 0;
         if (std::string(message->getMessageID()) == "Address" &&
             message->getAttributes()->getInt("Controller", address) == kResultOk)
-            if (auto* c = Mirelo::LinkRegistry::linkProcessor(this, address)) controller = c;
+            Mirelo::LinkRegistry::linkProcessor(this, address);
         if (std::string(message->getMessageID()) == "Clear") ++clears;
         return kResultOk;
     }
-    void controllerGone(Mirelo::ControllerLink* gone) override {
-        if (controller == gone) controller = nullptr;
-    }
     // What the processor does when processing starts.
     void startProcessing() {
-        if (!controller) return;
-        controller->attachProcessorWords(this, &busLayout, &status);
-        controller->setProcessorFlags(1);
+        withController([this](Mirelo::ControllerLink& c) {
+            c.attachProcessorWords(this, &busLayout, &status);
+            c.setProcessorFlags(1);
+        });
     }
-    Mirelo::ControllerLink* controller = nullptr;
     Mirelo::ProcessorWord busLayout{3}, status{1};
     int clears = 0;
 };
@@ -98,13 +95,13 @@ TEST(ControllerLink, AForgedAddressLinksNothing) {
     MireloController* c = newController(host, processor);
     HostMessage forged;
     forged.setMessageID("Address");
-    forged.getAttributes()->setInt("Controller", c->linkAddress() + 8);
+    forged.getAttributes()->setInt("Controller", c->linkNumber() + 1000);
     processor.notify(&forged);
     EXPECT_EQ(processor.controller, nullptr);
-    const int64 stale = c->linkAddress();
+    const int64 stale = c->linkNumber();
     c->disconnect(&processor);
     destroy(c);
-    // The address of a controller that has gone links nothing either.
+    // The number of a controller that has gone links nothing either.
     forged.getAttributes()->setInt("Controller", stale);
     processor.notify(&forged);
     EXPECT_EQ(processor.controller, nullptr);
@@ -117,11 +114,11 @@ TEST(ControllerLink, RequestsRestartThroughTheHostHandler) {
     MireloController* c = newController(host, processor);
     sendState(c);
     ASSERT_NE(processor.controller, nullptr);
-    processor.controller->requestRestart(kLatencyChanged); // no handler yet: nothing happens
+    processor.controller.load()->requestRestart(kLatencyChanged); // no handler yet: nothing
     c->setComponentHandler(&handler);
-    processor.controller->requestRestart(kLatencyChanged);
+    processor.controller.load()->requestRestart(kLatencyChanged);
     EXPECT_EQ(handler.restarts, std::vector<int32>{kLatencyChanged});
-    EXPECT_FALSE(processor.controller->hasOpenEditor());
+    EXPECT_FALSE(processor.controller.load()->hasOpenEditor());
     c->disconnect(&processor);
     destroy(c);
 }

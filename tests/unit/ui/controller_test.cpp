@@ -244,9 +244,7 @@ TEST_F(ControllerFixture, SendsItsAddressUntilAProcessorLinks) {
     for (const ReceivedMessage& m : peer.messages) {
         EXPECT_EQ(m.id, "Address");
         ASSERT_TRUE(m.hasController);
-        EXPECT_EQ(m.controller, controller->linkAddress());
-        EXPECT_EQ(m.controller, static_cast<int64>(reinterpret_cast<std::uintptr_t>(
-                                    static_cast<Controller*>(controller))));
+        EXPECT_EQ(m.controller, controller->linkNumber());
     }
     Mirelo::ProcessorWord layout{3}, status{1};
     controller->attachProcessorWords(nullptr, &layout, &status);

@@ -1,5 +1,6 @@
 // The settings menu's commands, the about box, the status overlay and the processor's calls
 // into the editor, on the controller's own editor.
+#include "sdk/processor_link.h"
 #include "tests/unit/ui/editor_fixture.h"
 #include "tests/unit/ui/factory_editor.h"
 #include "ui/editor/editor_texts.h"
@@ -220,8 +221,7 @@ TEST_F(SettingsFixture, OverlayShowsWhileTheRateIsInvalidWithItsMessage) {
 
 TEST_F(SettingsFixture, ProcessorGoingAwayTakesTheOverlayWithIt) {
     struct Gone : Mirelo::ProcessorLink {
-        void controllerGone(Mirelo::ControllerLink*) override {}
-    } processor;
+    } processor; // a processor as the controller knows it
     status = 0;
     controller->processorGone(nullptr);
     controller->processorLayout = nullptr;

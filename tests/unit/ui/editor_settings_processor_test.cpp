@@ -48,7 +48,7 @@ struct SettingsReachProcessor : EditorFixture {
         // for the processor's restart requests.
         HostMessage address;
         address.setMessageID("Address");
-        address.getAttributes()->setInt("Controller", controller->linkAddress());
+        address.getAttributes()->setInt("Controller", controller->linkNumber());
         EXPECT_EQ(processor->notify(&address), kResultOk);
     }
     ~SettingsReachProcessor() override {

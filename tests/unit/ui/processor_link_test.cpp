@@ -3,6 +3,7 @@
 #include "plugin/processor.h"
 #include "tests/unit/plugin/processor_fixture.h"
 #include "tests/unit/ui/host_fakes.h"
+#include "tests/unit/ui/processor_pair.h"
 #include "ui/editor/gui_editor.h"
 #include "ui/mirelo_controller.h"
 
@@ -24,70 +25,10 @@
 namespace {
 
 using namespace TestHost;
+using namespace LinkTesting;
 using ProcessorTesting::Audio;
 using ProcessorTesting::Changes;
 using ProcessorTesting::runBlock;
-
-// Both classes as a host sets them up: created, initialised, connected both ways.
-struct Pair {
-    Pair() {
-        processor = static_cast<Processor*>(
-            static_cast<IAudioProcessor*>(Processor::createInstance(nullptr)));
-        EXPECT_EQ(processor->initialize(&host), kResultOk);
-        attachController(static_cast<MireloController*>(
-            static_cast<IEditController*>(MireloController::createInstance(nullptr))));
-    }
-    // Takes c as the pair's controller, initialised and connected both ways.
-    void attachController(MireloController* c) {
-        controller = c;
-        EXPECT_EQ(controller->initialize(&host), kResultOk);
-        processor->connect(controller);
-        controller->connect(processor);
-    }
-    ~Pair() {
-        destroyProcessor();
-        destroyController();
-    }
-    void handOverState() {
-        MemoryStream stream;
-        ASSERT_EQ(processor->getState(&stream), kResultOk);
-        stream.seek(0, IBStream::kIBSeekSet, nullptr);
-        EXPECT_EQ(controller->setComponentState(&stream), kResultOk);
-    }
-    // Processing set up at 44.1 kHz and switched on.
-    void activate(int32 processMode = kRealtime) {
-        ProcessSetup setup{processMode, kSample32, 512, 44100.0};
-        EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
-        EXPECT_EQ(processor->setActive(true), kResultOk);
-    }
-    // Linked by the state hand-over, the host's handler set, and activated.
-    void linkAndActivate(IComponentHandler* handler, int32 processMode = kRealtime) {
-        handOverState();
-        EXPECT_EQ(controller->setComponentHandler(handler), kResultTrue);
-        activate(processMode);
-    }
-    void destroyProcessor() {
-        if (!processor) return;
-        if (controller) controller->disconnect(processor);
-        processor->disconnect(controller);
-        processor->terminate();
-        processor->release();
-        processor = nullptr;
-    }
-    // Without terminateFirst, as a host that lets go without terminating.
-    void destroyController(bool terminateFirst = true) {
-        if (!controller) return;
-        if (processor) processor->disconnect(controller);
-        controller->disconnect(processor);
-        if (terminateFirst) controller->terminate();
-        controller->release();
-        controller = nullptr;
-    }
-
-    HostApplication host;
-    Processor* processor = nullptr;
-    MireloController* controller = nullptr;
-};
 
 TEST(ProcessorLink, StateHandOverLinksAndProcessingLendsTheWords) {
     Pair pair;
@@ -131,9 +72,11 @@ TEST(ProcessorLink, TerminatedControllerIsNoLongerCalled) {
     EXPECT_EQ(pair.controller->processorLayout, nullptr);
 }
 
-// A controller link whose restart request blocks until released, standing in for a host that
-// takes its time while the controller is being destroyed on the main thread.
+// A registered controller link whose restart request blocks until released, standing in for a
+// host that takes its time while the controller is being let go of on the main thread.
 struct SlowLink : Mirelo::ControllerLink {
+    SlowLink() : number(Mirelo::LinkRegistry::addController(this)) {}
+    ~SlowLink() { Mirelo::LinkRegistry::removeController(this); }
     void attachProcessorWords(Mirelo::ProcessorLink*, const Mirelo::ProcessorWord*,
                               const Mirelo::ProcessorWord*) override {}
     void setProcessorFlags(uint64) override {}
@@ -149,8 +92,10 @@ struct SlowLink : Mirelo::ControllerLink {
     }
     void processorGone(Mirelo::ProcessorLink*) override {}
     // Lives on the stack: not counted.
-    bool tryHold() override { return false; }
-    void dropHold() override {}
+    Mirelo::Hold tryHold() override { return Mirelo::Hold::NotCounted; }
+    bool dropHoldKeepingLast() override { return false; }
+    void destroyKept() override {}
+    const int64 number;
     std::atomic<bool> entered{false}, released{false};
 };
 
@@ -190,18 +135,15 @@ struct ControllerDrop {
 };
 
 const ControllerDrop kControllerDrops[] = {
-    {"controller gone",
-     [](Processor& p, SlowLink& link, ProcessorTesting::FakeController&) {
-         p.controllerGone(&link);
+    {"controller terminated",
+     [](Processor&, SlowLink& link, ProcessorTesting::FakeController&) {
+         Mirelo::LinkRegistry::unlinkController(&link);
      },
      false},
     // The old controller is no longer linked: its destruction would not wait.
     {"another controller linked",
      [](Processor& p, SlowLink&, ProcessorTesting::FakeController& other) {
-         HostMessage address;
-         address.setMessageID("Address");
-         address.getAttributes()->setInt("Controller", other.address());
-         p.notify(&address);
+         sendAddress(p, other.number());
      },
      true},
 };
@@ -215,7 +157,8 @@ TEST(ProcessorLink, DroppingAControllerWaitsForARestartRequestUnderWay) {
         Processor& processor = *pair.processor;
         processor.applyParameterChange(Mirelo::kParamLatencyNotification, 1.0);
         SlowLink link;
-        processor.controller = &link;
+        ASSERT_EQ(sendAddress(processor, link.number), kResultOk);
+        ASSERT_EQ(processor.controller, static_cast<Mirelo::ControllerLink*>(&link));
         expectToWaitForARestartUnderWay(
             processor, link, [&] { row.drop(processor, link, other); },
             "the controller was let go of");
@@ -256,21 +199,6 @@ TEST(ProcessorLink, ProcessingSwitchedOnElsewhereLeavesTheEditorToTheMainThread)
     view->release();
 }
 
-// A component handler whose restartComponent blocks until released, standing in for a host
-// that takes its time answering on the audio thread while its main thread changes handlers.
-struct SlowHandler : RecordingHandler {
-    // Bounded, so that a test gone wrong fails instead of spinning for ever.
-    tresult PLUGIN_API restartComponent(int32) override {
-        ++restarts;
-        entered = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        return kResultOk;
-    }
-    std::atomic<int> restarts{0};
-    std::atomic<bool> entered{false}, released{false};
-};
-
 struct HandlerChange {
     const char* name;
     std::function<void(Controller&, IComponentHandler* other)> change;
@@ -308,22 +236,6 @@ TEST(ProcessorLink, ChangingTheComponentHandlerWaitsForARestartRequestUnderWay) 
     }
 }
 
-// Runs f on another thread and ends the test program if it has not returned in time: a thread
-// that spins for ever cannot be stopped otherwise.
-void failIfItHangs(const std::string& what, const std::function<void()>& f) {
-    std::promise<void> done;
-    std::future<void> returned = done.get_future();
-    std::thread caller([&] {
-        f();
-        done.set_value();
-    });
-    if (returned.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        std::fprintf(stderr, "%s: did not return (hangs)\n", what.c_str());
-        std::_Exit(1);
-    }
-    caller.join();
-}
-
 // Answers the first restart request by changing the handler, as some hosts do on the thread
 // that asked.
 struct ReenteringHandler : RecordingHandler {
@@ -334,15 +246,6 @@ struct ReenteringHandler : RecordingHandler {
     }
     std::function<void()> change;
 };
-
-// The controller's "Setting" message for parameter id, as the host relays it.
-tresult sendSetting(Processor& p, int64 id, double plain) {
-    HostMessage setting;
-    setting.setMessageID("Setting");
-    setting.getAttributes()->setInt("ID", id);
-    setting.getAttributes()->setFloat("Value", plain);
-    return p.notify(&setting);
-}
 
 // Latency restarts asked for on the host's main thread, from the host's own calls. `prepare`
 // brings the pair to where `ask` leads to the restart; by default linked, with `handler` set,
@@ -487,36 +390,21 @@ TEST(ProcessorLink, ARestartWithoutAHandlerIsAskedForAgainOnceThereIsOne) {
     processor.setActive(false);
 }
 
-// Counts restart requests from any thread.
-struct CountingHandler : RecordingHandler {
-    tresult PLUGIN_API restartComponent(int32) override {
-        ++restarts;
-        return kResultOk;
-    }
-    std::atomic<int> restarts{0};
-};
-
-// Counts its destructions: one brought back after its count reached zero is destroyed twice.
-struct CountedController : MireloController {
-    explicit CountedController(std::atomic<int>& destroyed) : destroyed(destroyed) {}
-    ~CountedController() override { ++destroyed; }
-    std::atomic<int>& destroyed;
-};
-
 // A host letting go of the controller on its main thread, without terminating it, while the
 // audio thread's blocks keep asking for restarts through it: the count reaches zero while holds
-// are being taken. Each controller is destroyed once, on whichever thread let go last, and
-// nothing waits for ever.
-TEST(ProcessorLink, AControllerReleasedWhileBlocksAskForRestartsIsDestroyedOnce) {
+// are being taken. Each controller is destroyed once, on the main thread (when a block's hold
+// was the last reference, in the processor's next main-thread call), and nothing waits for ever.
+TEST(ProcessorLink, AControllerReleasedWhileBlocksAskForRestartsIsDestroyedOnceOnTheMainThread) {
     constexpr int kRounds = 40;
     CountingHandler handler;
-    std::atomic<int> destroyed{0};
+    Destructions destroyed;
     Pair pair;
     pair.destroyController();
     pair.activate();
     Processor& processor = *pair.processor;
 
     failIfItHangs("releasing during restarts", [&] {
+        destroyed.mainThread = std::this_thread::get_id();
         std::atomic<bool> stop{false};
         std::thread audio([&] {
             processor.setProcessing(true);
@@ -537,26 +425,31 @@ TEST(ProcessorLink, AControllerReleasedWhileBlocksAskForRestartsIsDestroyedOnce)
             const int before = handler.restarts;
             while (handler.restarts < before + 1 + round % 4) std::this_thread::yield();
             pair.destroyController(false);
-            // Destroyed here or by a block's hold; either way it unlinks itself.
-            while (destroyed < round + 1 || processor.controller.load()) std::this_thread::yield();
+            // Destroyed here, or kept by a block's hold until a main-thread call; either way
+            // it unlinks itself.
+            while (destroyed.count < round + 1 || processor.controller.load()) {
+                mainThreadCall(processor);
+                std::this_thread::yield();
+            }
         }
         stop = true;
         audio.join();
     });
-    EXPECT_EQ(destroyed, kRounds);
+    EXPECT_EQ(destroyed.count, kRounds);
+    EXPECT_EQ(destroyed.elsewhere, 0);
     processor.setProcessing(false);
     processor.setActive(false);
 }
 
 TEST(ProcessorLink, ForgedOrStaleAddressesAreIgnored) {
     Pair pair;
-    HostMessage forged;
-    forged.setMessageID("Address");
-    for (int64 address : {int64(0), int64(-1), pair.controller->linkAddress() + 16,
-                          static_cast<int64>(reinterpret_cast<std::uintptr_t>(pair.processor))}) {
-        forged.getAttributes()->setInt("Controller", address);
-        EXPECT_EQ(pair.processor->notify(&forged), kResultOk);
-        EXPECT_EQ(pair.processor->controller, nullptr) << address;
+    // Nothing but the controller's own number links, not even its address.
+    for (int64 forged : {int64(0), int64(-1), pair.controller->linkNumber() + 1000,
+                         static_cast<int64>(reinterpret_cast<std::uintptr_t>(pair.processor)),
+                         static_cast<int64>(reinterpret_cast<std::uintptr_t>(
+                             static_cast<Mirelo::ControllerLink*>(pair.controller)))}) {
+        EXPECT_EQ(sendAddress(*pair.processor, forged), kResultOk);
+        EXPECT_EQ(pair.processor->controller, nullptr) << forged;
     }
     // No attribute at all: the link stays as it was.
     pair.handOverState();

@@ -5,14 +5,22 @@ mirelo_add_unit_test(ui_tests AREAS ui
         ${CMAKE_CURRENT_LIST_DIR}/controller_conversions_test.cpp
     LIBS vst3sdk_hosting)
 
-# With the processor: the module's factory and the real link between the two classes.
+# With the processor: the module's factory and the real link between the two classes. The link
+# registry is compiled in here once more with its test seam, which the plug-in never has; the
+# executable's own copy is the one linked.
 mirelo_add_unit_test(module_tests AREAS ui plugin
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/factory_test.cpp
         ${CMAKE_SOURCE_DIR}/plugin/factory.cpp
+        ${CMAKE_SOURCE_DIR}/sdk/link_registry.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/link_changes_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/link_stress_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/processor_link_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/state_agreement_test.cpp
     LIBS vst3sdk_hosting)
+foreach(flavor ${MIRELO_UNIT_TEST_FLAVORS})
+    target_compile_definitions(module_tests_${flavor} PRIVATE MIRELO_LINK_TEST_SEAM=1)
+endforeach()
 
 # The editor, opened offscreen on a fake host with the generated bitmaps and fonts (and, for the
 # settings it hands to the processor, the real processor).
