@@ -42,8 +42,12 @@ public:
     // Forwards to the host's component handler, if there is one; false when there was none
     // to take the request (none set yet, or the host is changing it).
     virtual bool requestRestart(Steinberg::int32 flags) = 0;
-    // The processor is being destroyed: drop every pointer into it. Called by the registry.
-    virtual void processorGone(ProcessorLink* processor) = 0;
+    // The processor goes, or was linked to another controller: drop its words and the claim on
+    // them, if this controller has them. Atomics only, so the registry may call it under its
+    // lock; true when it had them.
+    virtual bool dropProcessorWords(ProcessorLink* processor) = 0;
+    // Main thread, no lock held: words were dropped, and the editor takes them as they are now.
+    virtual void processorWordsDropped() = 0;
     // A counted reference for the length of a call that may reach the host, which may let go
     // of the controller inside it. Taken only while the count is above zero: a controller
     // already going is never brought back. Any thread; never waits or allocates.

@@ -45,6 +45,82 @@ Registry& registry() {
     return r;
 }
 
+// Most a thread notes in one round: all but a controller linked to many processors at once
+// takes a single round, and nothing is allocated.
+constexpr int kRound = 16;
+
+// Waits a thread notes under the lock, kept in the registry's list until the scope ends (the
+// lock taken again for that, also when an exception leaves the scope).
+class NotedWaits {
+public:
+    NotedWaits(Registry& r, std::unique_lock<std::mutex>& lock) : r(r), lock(lock) {}
+    ~NotedWaits() {
+        if (count == 0) return;
+        if (!lock.owns_lock()) lock.lock();
+        for (int i = 0; i < count; ++i)
+            for (PendingWait** w = &r.waits; *w; w = &(*w)->next)
+                if (*w == &noted[i]) {
+                    *w = (*w)->next;
+                    break;
+                }
+        r.waitEnded.notify_all();
+    }
+    NotedWaits(const NotedWaits&) = delete;
+    NotedWaits& operator=(const NotedWaits&) = delete;
+
+    bool full() const { return count == kRound; }
+    // With the lock held.
+    void note(ProcessorLink* processor, ControllerLink* controller) {
+        noted[count] = {processor, controller, r.waits};
+        r.waits = &noted[count++];
+    }
+    // With the lock let go: waits for `calls` of each processor noted.
+    void wait(CallsUnderWay ProcessorLink::*calls) const {
+        for (int i = 0; i < count; ++i) (noted[i].processor->*calls).waitForOtherThreads();
+    }
+
+private:
+    Registry& r;
+    std::unique_lock<std::mutex>& lock;
+    PendingWait noted[kRound];
+    int count = 0;
+};
+
+// A controller a thread holds across letting the lock go, so that it can call it afterwards;
+// the last reference, dropped here, tears the controller down on this thread (never the audio
+// thread: the registry is not used there).
+class HeldController {
+public:
+    HeldController() = default;
+    // With the lock held (the controller cannot go meanwhile). False when it is going.
+    bool hold(ControllerLink& controller) {
+        hold_ = controller.tryHold();
+        if (hold_ == Hold::Refused) return false;
+        link = &controller;
+        return true;
+    }
+    ControllerLink* get() const { return link; }
+    // With the lock let go.
+    ~HeldController() {
+        if (link && hold_ == Hold::Taken && link->dropHoldKeepingLast()) link->destroyKept();
+    }
+    HeldController(const HeldController&) = delete;
+    HeldController& operator=(const HeldController&) = delete;
+
+private:
+    ControllerLink* link = nullptr;
+    Hold hold_ = Hold::Refused;
+};
+
+// With the lock let go: tells the editor of a controller that dropped a processor's words. Its
+// failure is no reason to leave the link half changed.
+void tellWordsDropped(ControllerLink& controller) {
+    try {
+        controller.processorWordsDropped();
+    } catch (...) {
+    }
+}
+
 ControllerEntry* entryOf(Registry& r, ControllerLink* link) {
     for (ControllerEntry& e : r.controllers)
         if (e.link == link) return &e;
@@ -57,49 +133,34 @@ bool waitedFor(const Registry& r, const ProcessorLink* processor) {
     return false;
 }
 
-void forgetWaits(Registry& r, const PendingWait* noted, int count) {
-    for (int i = 0; i < count; ++i)
-        for (PendingWait** w = &r.waits; *w; w = &(*w)->next)
-            if (*w == &noted[i]) {
-                *w = (*w)->next;
-                break;
-            }
-    r.waitEnded.notify_all();
-}
-
 // With the lock held: clears the pointers of the processors that point at `link` and waits,
 // lock let go, for `calls` of each of them; also of each processor another thread is still
-// moving away from it. A few at a time, on the stack, so that nothing is allocated: one round
-// is all it takes but for a controller linked to many processors at once.
+// moving away from it. Returns with the lock held.
 void unlinkAndWait(std::unique_lock<std::mutex>& lock, Registry& r, ControllerLink* link,
                    CallsUnderWay ProcessorLink::*calls) {
-    constexpr int kRound = 16;
     for (bool more = true; more;) {
         more = false;
-        PendingWait noted[kRound];
-        int count = 0;
-        auto note = [&](ProcessorLink* processor) {
-            if (count == kRound) {
+        NotedWaits noted(r, lock);
+        for (PendingWait* w = r.waits; w && !more; w = w->next) {
+            if (w->controller != link) continue;
+            if (noted.full())
                 more = true;
-                return false;
-            }
-            noted[count] = {processor, link, r.waits};
-            r.waits = &noted[count++];
-            return true;
-        };
-        for (PendingWait* w = r.waits; w; w = w->next)
-            if (w->controller == link && !note(w->processor)) break;
-        for (ProcessorLink* processor : r.processors) {
-            if (processor->controller.load() != link) continue;
-            if (!note(processor)) break;
-            processor->controller.store(nullptr);
+            else
+                noted.note(w->processor, link);
         }
-        if (count == 0) return;
+        for (ProcessorLink* processor : r.processors) {
+            if (more || processor->controller.load() != link) continue;
+            if (noted.full()) {
+                more = true;
+            } else {
+                noted.note(processor, link);
+                processor->controller.store(nullptr);
+            }
+        }
         lock.unlock();
-        for (int i = 0; i < count; ++i) (noted[i].processor->*calls).waitForOtherThreads();
-        lock.lock();
-        forgetWaits(r, noted, count);
+        noted.wait(calls);
     }
+    if (!lock.owns_lock()) lock.lock();
 }
 
 } // namespace
@@ -147,25 +208,32 @@ bool isLiveController(std::int64_t number) {
 bool linkProcessor(ProcessorLink* processor, std::int64_t number) {
     if (!processor) return false;
     Registry& r = registry();
+    // Declared before the lock: they are let go of after it.
+    HeldController found, previous;
     std::unique_lock<std::mutex> lock(r.mutex);
-    ControllerLink* found = nullptr;
-    for (const ControllerEntry& e : r.controllers)
-        if (e.number == number && e.linkable) found = e.link;
-    if (!found) return false;
+    NotedWaits leaving(r, lock);
+    ControllerEntry* entry = nullptr;
+    for (ControllerEntry& e : r.controllers)
+        if (e.number == number && e.linkable) entry = &e;
+    if (!entry) return false;
     auto& p = r.processors;
     if (std::find(p.begin(), p.end(), processor) == p.end()) p.push_back(processor);
-    ControllerLink* previous = processor->controller.exchange(found);
-    if (!previous || previous == found) return true;
+    // A controller going (its count reached zero) links nothing either.
+    if (!found.hold(*entry->link)) return false;
+    ControllerLink* before = processor->controller.exchange(found.get());
+    if (!before || before == found.get()) return true;
 
-    PendingWait leaving{processor, previous, r.waits};
-    r.waits = &leaving;
+    // Its teardown or terminate now finds this processor through the note while a call of it
+    // may still have the controller in hand; its claim on the processor's words goes after.
+    leaving.note(processor, before);
+    previous.hold(*before);
     lock.unlock();
 #ifdef MIRELO_LINK_TEST_SEAM
     if (afterRelinkForTests) afterRelinkForTests();
 #endif
-    processor->controllerCalls.waitForOtherThreads();
-    lock.lock();
-    forgetWaits(r, &leaving, 1);
+    leaving.wait(&ProcessorLink::controllerCalls);
+    if (previous.get() && previous.get()->dropProcessorWords(processor))
+        tellWordsDropped(*previous.get());
     return true;
 }
 
@@ -175,8 +243,23 @@ void removeProcessor(ProcessorLink* processor) {
     auto& p = r.processors;
     p.erase(std::remove(p.begin(), p.end(), processor), p.end());
     processor->controller.store(nullptr);
-    // Any controller may hold this processor's words, also one it has since been unlinked from.
-    for (const ControllerEntry& e : r.controllers) e.link->processorGone(processor);
+    // Any controller may have this processor's words, also one it has since been unlinked from:
+    // each drops them under the lock, and its editor hears of it after the lock is let go.
+    for (bool more = true; more; lock.lock()) {
+        more = false;
+        HeldController told[kRound]; // let go of before the lock is taken again
+        int count = 0;
+        for (const ControllerEntry& e : r.controllers) {
+            if (count == kRound) {
+                more = true;
+                break;
+            }
+            // One going has no editor to tell.
+            if (e.link->dropProcessorWords(processor) && told[count].hold(*e.link)) ++count;
+        }
+        lock.unlock();
+        for (int i = 0; i < count; ++i) tellWordsDropped(*told[i].get());
+    }
     // A thread that let the lock go to wait for this processor's calls still reads it.
     r.waitEnded.wait(lock, [&] { return !waitedFor(r, processor); });
 }

@@ -4,9 +4,10 @@
 // the module's life, so a stale or forged number links nothing. Used from the host's main
 // thread (set-up, messages, construction and destruction), never from the audio thread.
 //
-// No thread waits for another thread's calls while it holds the registry's lock: a change is
-// made whole under the lock (the processor's pointer and what the registry knows change
-// together), the waits come after the lock is let go. While such a wait is pending the
+// No thread waits for another thread's calls, nor calls the editor or the host, while it holds
+// the registry's lock: a change is made whole under the lock (the processor's pointer and what
+// the registry knows change together), the waits and the editor's refresh come after the lock is
+// let go. While such a wait is pending the
 // processor it waits for cannot go (removeProcessor waits for it), and a controller going or
 // terminating meanwhile waits for that processor as well.
 #include "sdk/controller_link.h"
@@ -36,13 +37,15 @@ void acceptLinks(ControllerLink* link);
 bool isLiveController(std::int64_t number);
 
 // The processor received "Address": points it at the live controller numbered `number`, then
-// waits for its calls still under way in the controller linked before. False (nothing
-// changed) when no controller can be linked: none has that number, or it is terminated.
+// waits for its calls still under way in the controller linked before, which drops the
+// processor's words afterwards. False (nothing changed) when no controller can be linked: none
+// has that number, or it is terminated or going.
 bool linkProcessor(ProcessorLink* processor, std::int64_t number);
 
-// Processor destructor: forgets the processor, clears its pointer, tells every live controller
-// (ControllerLink::processorGone) so that none keeps pointers into it, and returns once no
-// other thread is left waiting for its calls.
+// Processor destructor: forgets the processor and clears its pointer; every controller drops
+// the processor's words (ControllerLink::dropProcessorWords) under the lock, and their editors
+// hear of it after the lock is let go. Returns once no other thread is left waiting for the
+// processor's calls.
 void removeProcessor(ProcessorLink* processor);
 
 #ifdef MIRELO_LINK_TEST_SEAM

@@ -436,17 +436,25 @@ void Controller::withdrawRestartHandler() {
     restartCalls.waitForOtherThreads();
 }
 
-void Controller::processorGone(Mirelo::ProcessorLink* processor) {
-    if (!processor || processor != processorLink) return;
+bool Controller::dropProcessorWords(Mirelo::ProcessorLink* processor) {
+    if (!processor || processor != processorLink) return false;
     processorLayout = nullptr;
     processorStatus = nullptr;
     processorFlags = 0;
     processorLink = nullptr;
+    return true;
+}
+
+void Controller::processorWordsDropped() {
     // The editor must not read words of a processor that no longer exists.
     if (editor) {
         handWordsToEditor();
         editor->refreshStatusOverlay();
     }
+}
+
+void Controller::processorGone(Mirelo::ProcessorLink* processor) {
+    if (dropProcessorWords(processor)) processorWordsDropped();
 }
 
 } // namespace Vst

@@ -76,7 +76,10 @@ public:
     void busLayoutChanged() override;
     void statusChanged() override;
     bool requestRestart(int32 flags) override;
-    void processorGone(Mirelo::ProcessorLink* processor) override;
+    bool dropProcessorWords(Mirelo::ProcessorLink* processor) override;
+    void processorWordsDropped() override;
+    // Both: the processor's words are gone from here and from the editor.
+    void processorGone(Mirelo::ProcessorLink* processor);
     Mirelo::Hold tryHold() override {
         return references.tryAdd() ? Mirelo::Hold::Taken : Mirelo::Hold::Refused;
     }
@@ -134,6 +137,8 @@ private:
     std::atomic<IComponentHandler*> restartHandler{nullptr};
     Mirelo::CallsUnderWay restartCalls; // restart requests under way
     Mirelo::ReferenceCount references;
+    // Last: registering happens once everything above exists (no message can name the
+    // controller before the number is known anyway).
     const int64 linkNumber_;
 };
 

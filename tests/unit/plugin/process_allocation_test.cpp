@@ -176,7 +176,8 @@ public:
         if (++restarts == letGoAt) references.remove();
         return true;
     }
-    void processorGone(ProcessorLink*) override {}
+    bool dropProcessorWords(ProcessorLink*) override { return false; }
+    void processorWordsDropped() override {}
     Hold tryHold() override { return references.tryAdd() ? Hold::Taken : Hold::Refused; }
     bool dropHoldKeepingLast() override { return references.remove() == 0; }
     void destroyKept() override { destroyed = true; }

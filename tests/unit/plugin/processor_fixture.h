@@ -133,11 +133,13 @@ public:
         restarts.push_back(flags);
         return true;
     }
-    void processorGone(Mirelo::ProcessorLink*) override {
+    bool dropProcessorWords(Mirelo::ProcessorLink*) override {
         processorLayout = nullptr;
         processorStatus = nullptr;
         ++processorsGone;
+        return true;
     }
+    void processorWordsDropped() override {}
     // Lives on the stack: not counted.
     Mirelo::Hold tryHold() override { return Mirelo::Hold::NotCounted; }
     bool dropHoldKeepingLast() override { return false; }

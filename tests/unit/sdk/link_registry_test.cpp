@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <new>
 #include <thread>
 
@@ -34,11 +35,20 @@ struct FakeController final : ControllerLink {
         while (slow && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         return true;
     }
-    void processorGone(ProcessorLink* p) override {
-        if (p == owner) owner = nullptr, busLayout = status = nullptr;
+    bool dropProcessorWords(ProcessorLink* p) override {
+        if (p != owner) return false;
+        owner = nullptr, busLayout = status = nullptr;
+        return true;
     }
-    // Lives on the stack: not counted.
-    Mirelo::Hold tryHold() override { return Mirelo::Hold::NotCounted; }
+    // Told after the registry's lock was let go: another thread can use the registry meanwhile.
+    void processorWordsDropped() override {
+        auto other = std::async(std::launch::async, [] { return Registry::isLiveController(0); });
+        if (other.wait_for(std::chrono::seconds(5)) == std::future_status::ready) ++dropsHeard;
+    }
+    // Lives on the stack: not counted, unless it stands for one going.
+    Mirelo::Hold tryHold() override {
+        return going ? Mirelo::Hold::Refused : Mirelo::Hold::NotCounted;
+    }
     bool dropHoldKeepingLast() override { return false; }
     void destroyKept() override {}
 
@@ -46,7 +56,8 @@ struct FakeController final : ControllerLink {
     ProcessorLink* owner = nullptr;
     const Mirelo::ProcessorWord* busLayout = nullptr;
     const Mirelo::ProcessorWord* status = nullptr;
-    std::atomic<bool> slow{false}, entered{false};
+    std::atomic<bool> slow{false}, entered{false}, going{false};
+    std::atomic<int> dropsHeard{0};
 };
 
 // A processor as the registry sees it: links on "Address", leaves on destruction.
@@ -127,19 +138,37 @@ TEST(LinkRegistry, ControllerGoingAwayUnlinksItsProcessors) {
     EXPECT_EQ(other.linked(), &keep);
 }
 
-TEST(LinkRegistry, ProcessorGoingAwayClearsTheWordsItLent) {
+// Both records of the link change: a relink takes the processor's words from the controller
+// it leaves, and a processor going takes them from every controller. The editors hear of it
+// with the registry's lock let go.
+TEST(LinkRegistry, TheWordsLeaveAControllerTheProcessorLeft) {
     FakeController first, second;
     {
         FakeProcessor p;
         ASSERT_TRUE(p.receiveNumber(first.number));
-        ASSERT_TRUE(p.receiveNumber(second.number)); // relinked; first still holds words
         EXPECT_EQ(first.busLayout, &p.busLayout);
+        ASSERT_TRUE(p.receiveNumber(second.number));
+        EXPECT_EQ(first.busLayout, nullptr);
+        EXPECT_EQ(first.owner, nullptr);
+        EXPECT_EQ(first.dropsHeard, 1);
         EXPECT_EQ(second.status, &p.status);
     }
-    EXPECT_EQ(first.busLayout, nullptr);
-    EXPECT_EQ(first.status, nullptr);
     EXPECT_EQ(second.busLayout, nullptr);
+    EXPECT_EQ(second.status, nullptr);
     EXPECT_EQ(second.owner, nullptr);
+    EXPECT_EQ(second.dropsHeard, 1);
+    EXPECT_EQ(first.dropsHeard, 1);
+}
+
+// A controller whose count reached zero waits for its teardown: a late "Address" of it links
+// nothing and leaves the link that stands.
+TEST(LinkRegistry, AControllerGoingLinksNothing) {
+    FakeController live, going;
+    FakeProcessor p;
+    ASSERT_TRUE(p.receiveNumber(live.number));
+    going.going = true;
+    EXPECT_FALSE(p.receiveNumber(going.number));
+    EXPECT_EQ(p.linked(), &live);
 }
 
 TEST(LinkRegistry, ForgetsAProcessorThatLeft) {

@@ -90,7 +90,8 @@ struct SlowLink : Mirelo::ControllerLink {
         while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
         return true;
     }
-    void processorGone(Mirelo::ProcessorLink*) override {}
+    bool dropProcessorWords(Mirelo::ProcessorLink*) override { return false; }
+    void processorWordsDropped() override {}
     // Lives on the stack: not counted.
     Mirelo::Hold tryHold() override { return Mirelo::Hold::NotCounted; }
     bool dropHoldKeepingLast() override { return false; }
