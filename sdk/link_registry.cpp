@@ -27,6 +27,7 @@ struct PendingWait {
     ProcessorLink* processor;
     ControllerLink* controller;
     PendingWait* next;
+    bool copy; // of another thread's wait, which stands for it as long as that one is listed
 };
 
 // Hosts create and destroy instances on their main thread, but some scan or load from worker
@@ -54,7 +55,9 @@ constexpr int kRound = 16;
 class NotedWaits {
 public:
     NotedWaits(Registry& r, std::unique_lock<std::mutex>& lock) : r(r), lock(lock) {}
-    ~NotedWaits() {
+    ~NotedWaits() { forget(); }
+    // Takes the lock (if it was let go) and leaves the waits noted so far out of the list.
+    void forget() {
         if (count == 0) return;
         if (!lock.owns_lock()) lock.lock();
         for (int i = 0; i < count; ++i)
@@ -63,6 +66,7 @@ public:
                     *w = (*w)->next;
                     break;
                 }
+        count = 0;
         r.waitEnded.notify_all();
     }
     NotedWaits(const NotedWaits&) = delete;
@@ -70,8 +74,8 @@ public:
 
     bool full() const { return count == kRound; }
     // With the lock held.
-    void note(ProcessorLink* processor, ControllerLink* controller) {
-        noted[count] = {processor, controller, r.waits};
+    void note(ProcessorLink* processor, ControllerLink* controller, bool copy = false) {
+        noted[count] = {processor, controller, r.waits, copy};
         r.waits = &noted[count++];
     }
     // With the lock let go: waits for `calls` of each processor noted.
@@ -135,27 +139,29 @@ bool waitedFor(const Registry& r, const ProcessorLink* processor) {
 
 // With the lock held: clears the pointers of the processors that point at `link` and waits,
 // lock let go, for `calls` of each of them; also of each processor another thread is still
-// moving away from it. Returns with the lock held.
+// moving away from it (its own wait, not a copy: two threads unlinking one controller would
+// otherwise keep each other's copies listed for ever). Returns with the lock held.
 void unlinkAndWait(std::unique_lock<std::mutex>& lock, Registry& r, ControllerLink* link,
                    CallsUnderWay ProcessorLink::*calls) {
     for (bool more = true; more;) {
         more = false;
         NotedWaits noted(r, lock);
-        for (PendingWait* w = r.waits; w && !more; w = w->next) {
-            if (w->controller != link) continue;
+        PendingWait* others = r.waits;
+        for (ProcessorLink* processor : r.processors) {
+            if (processor->controller.load() != link) continue;
+            if (noted.full()) {
+                more = true;
+                break;
+            }
+            noted.note(processor, link);
+            processor->controller.store(nullptr);
+        }
+        for (PendingWait* w = others; w && !more; w = w->next) {
+            if (w->controller != link || w->copy) continue;
             if (noted.full())
                 more = true;
             else
-                noted.note(w->processor, link);
-        }
-        for (ProcessorLink* processor : r.processors) {
-            if (more || processor->controller.load() != link) continue;
-            if (noted.full()) {
-                more = true;
-            } else {
-                noted.note(processor, link);
-                processor->controller.store(nullptr);
-            }
+                noted.note(w->processor, link, true);
         }
         lock.unlock();
         noted.wait(calls);
@@ -232,6 +238,8 @@ bool linkProcessor(ProcessorLink* processor, std::int64_t number) {
     if (afterRelinkForTests) afterRelinkForTests();
 #endif
     leaving.wait(&ProcessorLink::controllerCalls);
+    leaving.forget();
+    lock.unlock();
     if (previous.get() && previous.get()->dropProcessorWords(processor))
         tellWordsDropped(*previous.get());
     return true;

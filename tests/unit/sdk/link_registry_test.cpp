@@ -5,9 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <memory>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -252,6 +256,35 @@ TEST(LinkRegistry, AProcessorGoesOnlyOnceNoThreadWaitsForItsCalls) {
     destroy.join();
     EXPECT_TRUE(gone);
     p->~FakeProcessor();
+}
+
+// Two threads unlinking one controller at once (a terminate beside another one, say), when more
+// processors are linked to it than one round of the registry takes: both finish, neither
+// keeping the other's notes listed for ever.
+TEST(LinkRegistry, TwoUnlinksOfAControllerLinkedToManyProcessorsBothEnd) {
+    for (int trial = 0; trial < 40; ++trial) {
+        FakeController c;
+        std::vector<std::unique_ptr<FakeProcessor>> processors(40);
+        for (auto& p : processors) {
+            p = std::make_unique<FakeProcessor>();
+            ASSERT_TRUE(p->receiveNumber(c.number));
+        }
+        std::atomic<int> ready{0}, done{0};
+        auto unlink = [&] {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            Registry::unlinkController(&c);
+            ++done;
+        };
+        std::thread first(unlink), second(unlink);
+        if (!eventually([&] { return done == 2; })) {
+            std::fprintf(stderr, "two unlinks of one controller did not end (trial %d)\n", trial);
+            std::_Exit(1); // the spinning threads cannot be stopped otherwise
+        }
+        first.join();
+        second.join();
+        for (auto& p : processors) EXPECT_EQ(p->linked(), nullptr);
+    }
 }
 
 } // namespace
