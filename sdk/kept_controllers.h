@@ -27,7 +27,6 @@ public:
             link = next;
         }
     }
-    bool empty() const { return head.load() == nullptr; }
 
 private:
     std::atomic<ControllerLink*> head{nullptr};

@@ -6,10 +6,10 @@
 //
 // No thread waits for another thread's calls, nor calls the editor or the host, while it holds
 // the registry's lock: a change is made whole under the lock (the processor's pointer and what
-// the registry knows change together), the waits and the editor's refresh come after the lock is
-// let go. While such a wait is pending the
-// processor it waits for cannot go (removeProcessor waits for it), and a controller going or
-// terminating meanwhile waits for that processor as well.
+// the registry knows change together), the waits and the editor's refresh come after the lock
+// is let go. While such a wait is pending the processor it waits for cannot go
+// (removeProcessor waits for it), and a controller going or terminating meanwhile waits for
+// that processor as well.
 #include "sdk/controller_link.h"
 #include "sdk/processor_link.h"
 
@@ -24,7 +24,7 @@ std::int64_t addController(ControllerLink* link);
 // Controller teardown (its count reached zero): forgets it and clears the pointers of the
 // processors linked to it. Returns once none of their calls is left between reading the
 // pointer and settling its hold (a hold on a controller going is refused, so that is all a
-// call may still do with it). A second call does nothing.
+// call may still do with it). A second call changes nothing.
 void removeController(ControllerLink* link);
 // Controller terminate: clears the pointers of the processors linked to it and returns once
 // no call of theirs is under way in it (the caller's own thread aside: a host may terminate

@@ -38,7 +38,6 @@ public:
 
     // Main thread: tears down the controllers that calls since the last time were left with.
     void releaseKeptControllers() { kept.destroyAll(); }
-    bool keepsControllers() const { return !kept.empty(); }
 
     // The linked controller, or null (see the file comment).
     std::atomic<ControllerLink*> controller{nullptr};

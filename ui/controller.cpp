@@ -11,7 +11,6 @@
 #include "ui/editor/gui_editor.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "sdk/link_registry.h"
+#include "tests/support/eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 using Mirelo::ControllerLink;
 using Mirelo::ProcessorLink;
 namespace Registry = Mirelo::LinkRegistry;
+using Mirelo::test::eventually;
 
 // A controller as the registry sees it: registered for its lifetime. Its restart requests block
 // while `slow` is set, standing in for a host that takes its time.
@@ -35,8 +37,7 @@ struct FakeController final : ControllerLink {
     // Bounded, so that a test gone wrong fails instead of spinning for ever.
     bool requestRestart(Steinberg::int32) override {
         entered = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (slow && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        eventually([&] { return !slow; }, std::chrono::seconds(30));
         return true;
     }
     bool dropProcessorWords(ProcessorLink* p) override {
@@ -76,17 +77,6 @@ struct FakeProcessor : ProcessorLink {
     ControllerLink* linked() const { return controller.load(); }
     Mirelo::ProcessorWord busLayout{3}, status{1};
 };
-
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        else
-            std::this_thread::yield();
-    return true;
-}
 
 TEST(LinkRegistry, OnlyLiveControllerNumbersLink) {
     FakeProcessor processor;

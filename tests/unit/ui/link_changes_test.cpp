@@ -2,6 +2,7 @@
 // instances in one process, a relink, a controller made where another was, and a controller let
 // go of during a block.
 #include "sdk/link_registry.h"
+#include "tests/support/eventually.h"
 #include "tests/unit/plugin/processor_fixture.h"
 #include "tests/unit/ui/processor_pair.h"
 
@@ -21,16 +22,7 @@ using ProcessorTesting::Audio;
 using ProcessorTesting::Changes;
 using ProcessorTesting::runBlock;
 
-// Waits, bounded, for a condition another thread brings about.
-template <typename Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+using Mirelo::test::eventually;
 
 // Blocks the calling thread until `flag` is set (bounded, so that a test gone wrong fails).
 void waitFor(const std::atomic<bool>& flag) {

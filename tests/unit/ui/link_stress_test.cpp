@@ -27,26 +27,10 @@ using ProcessorTesting::Audio;
 using ProcessorTesting::Changes;
 using ProcessorTesting::runBlock;
 
-// Objects made and destroyed, and destructions on another thread than the host's main thread.
-struct Lifetimes {
-    std::atomic<int> made{0}, destroyed{0}, destroyedElsewhere{0};
-    std::thread::id mainThread;
-    void destroyedHere() {
-        ++destroyed;
-        if (std::this_thread::get_id() != mainThread) ++destroyedElsewhere;
-    }
-};
-
-struct StressController : MireloController {
-    explicit StressController(Lifetimes& l) : lifetimes(l) { ++lifetimes.made; }
-    ~StressController() override { lifetimes.destroyedHere(); }
-    Lifetimes& lifetimes;
-};
-
-struct StressProcessor : Processor {
-    explicit StressProcessor(Lifetimes& l) : lifetimes(l) { ++lifetimes.made; }
-    ~StressProcessor() override { lifetimes.destroyedHere(); }
-    Lifetimes& lifetimes;
+struct CountedProcessor : Processor {
+    explicit CountedProcessor(Destructions& d) : destructions(d) { ++destructions.made; }
+    ~CountedProcessor() override { destructions.destroyedHere(); }
+    Destructions& destructions;
 };
 
 // The host's component handler: counts requests from any thread. On the main thread it runs
@@ -72,15 +56,16 @@ public:
     Stress(unsigned seed, int steps) : rng(seed), seed(seed), steps(steps) {}
 
     void run() {
-        processors.mainThread = controllers.mainThread = std::this_thread::get_id();
+        const std::thread::id mainThread = std::this_thread::get_id();
+        processors.mainThread = controllers.mainThread = mainThread;
         for (Instance& i : instances)
-            for (StressHandler& h : i.handlers) h.mainThread = processors.mainThread;
+            for (StressHandler& h : i.handlers) h.mainThread = mainThread;
         for (int step = 0; step < steps; ++step) hostStep(instances[pick(2)]);
         for (Instance& i : instances) destroyInstance(i);
         for (Instance& i : instances) releaseController(i, true);
     }
 
-    Lifetimes processors, controllers;
+    Destructions processors, controllers;
     int restarts() const {
         int n = 0;
         for (const Instance& i : instances)
@@ -92,7 +77,7 @@ private:
     struct Instance {
         HostApplication host;
         Processor* processor = nullptr;
-        StressController* controller = nullptr; // the host's own reference
+        CountedController* controller = nullptr; // the host's own reference
         // Each side's connection peer, which holds a reference to the other side.
         IConnectionPoint* processorPeer = nullptr;
         IConnectionPoint* controllerPeer = nullptr;
@@ -194,7 +179,7 @@ private:
     }
 
     void makeInstance(Instance& i) {
-        i.processor = new StressProcessor(processors);
+        i.processor = new CountedProcessor(processors);
         i.processor->initialize(&i.host);
         ProcessSetup setup{kRealtime, kSample32, 128, chance(50) ? 44100.0 : 48000.0};
         i.processor->setupProcessing(setup);
@@ -217,7 +202,7 @@ private:
     }
 
     void makeController(Instance& i) {
-        i.controller = new StressController(controllers);
+        i.controller = new CountedController(controllers);
         i.controller->initialize(&i.host);
         i.terminated = false;
         i.numbers.push_back(i.controller->linkNumber());
@@ -357,9 +342,9 @@ TEST(LinkStress, TwoInstancesThroughTheLinksHostCallsInRandomOrder) {
         failIfItHangs(
             "link stress seed " + std::to_string(seed), [&] { stress.run(); }, 120);
         EXPECT_GT(stress.restarts(), 0) << "no restart was asked for";
-        for (const Lifetimes* l : {&stress.processors, &stress.controllers}) {
-            EXPECT_EQ(l->destroyed, l->made);
-            EXPECT_EQ(l->destroyedElsewhere, 0);
+        for (const Destructions* d : {&stress.processors, &stress.controllers}) {
+            EXPECT_EQ(d->count, d->made);
+            EXPECT_EQ(d->elsewhere, 0);
         }
     }
 }

@@ -86,8 +86,7 @@ struct SlowLink : Mirelo::ControllerLink {
     // Bounded, so that a test gone wrong fails instead of spinning for ever.
     bool requestRestart(int32) override {
         entered = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        Mirelo::test::eventually([&] { return released.load(); }, std::chrono::seconds(30));
         return true;
     }
     bool dropProcessorWords(Mirelo::ProcessorLink*) override { return false; }
@@ -107,9 +106,7 @@ template <typename Slow>
 void expectToWaitForARestartUnderWay(Processor& processor, Slow& slow,
                                      const std::function<void()>& letGo, const char* what) {
     std::thread audio([&] { processor.clearCaches(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!slow.entered && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    if (!slow.entered) {
+    if (!Mirelo::test::eventually([&] { return slow.entered.load(); }, std::chrono::seconds(5))) {
         slow.released = true;
         audio.join();
         FAIL() << "no restart was requested";

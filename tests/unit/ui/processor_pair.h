@@ -2,6 +2,7 @@
 // The real processor and controller of one instance as a host sets them up, and host-side
 // stand-ins for the tests of the link between them.
 #include "plugin/processor.h"
+#include "tests/support/eventually.h"
 #include "tests/unit/ui/host_fakes.h"
 #include "ui/mirelo_controller.h"
 
@@ -124,8 +125,7 @@ struct SlowHandler : RecordingHandler {
     tresult PLUGIN_API restartComponent(int32) override {
         ++restarts;
         entered = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!released && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        Mirelo::test::eventually([&] { return released.load(); }, std::chrono::seconds(30));
         return kResultOk;
     }
     std::atomic<int> restarts{0};
@@ -141,19 +141,21 @@ struct CountingHandler : RecordingHandler {
     std::atomic<int> restarts{0};
 };
 
-// Destructions of controllers, and those on another thread than the host's main thread: one
-// brought back after its count reached zero is destroyed twice, and blocks must tear none down.
+// Objects made and destroyed, and destructions on another thread than the host's main thread:
+// one brought back after its count reached zero is destroyed twice, and blocks must tear none
+// down.
 struct Destructions {
-    std::atomic<int> count{0}, elsewhere{0};
+    std::atomic<int> made{0}, count{0}, elsewhere{0};
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
+    void destroyedHere() {
+        ++count;
+        if (std::this_thread::get_id() != mainThread.load()) ++elsewhere;
+    }
 };
 
 struct CountedController : MireloController {
-    explicit CountedController(Destructions& d) : destructions(d) {}
-    ~CountedController() override {
-        ++destructions.count;
-        if (std::this_thread::get_id() != destructions.mainThread.load()) ++destructions.elsewhere;
-    }
+    explicit CountedController(Destructions& d) : destructions(d) { ++destructions.made; }
+    ~CountedController() override { destructions.destroyedHere(); }
     Destructions& destructions;
 };
 
